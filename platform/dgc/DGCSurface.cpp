@@ -1,0 +1,202 @@
+#include "platform/dgc/DGCSurface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/dgc/DGCScreen.h"
+
+namespace {
+
+constexpr int32_t MaxSide = 16384;
+
+bool Inside(const TRect& r, int32_t width, int32_t height) {
+  return !r.IsEmpty() && r.Left >= 0 && r.Top >= 0 && r.Right <= width && r.Bottom <= height;
+}
+
+// Decodes UTF-8; a malformed sequence yields U+FFFD and moves on by one byte.
+char32_t NextCodePoint(const std::string& s, size_t& i) {
+  const auto byte = [&](size_t k) { return uint8_t(s[k]); };
+  const uint8_t b0 = byte(i);
+  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || i + size_t(length) > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = length == 1 ? b0 : char32_t(b0 & (0x7F >> length));
+  for (int k = 1; k < length; ++k) {
+    const uint8_t b = byte(i + size_t(k));
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += size_t(length);
+  return cp;
+}
+
+// Points at 96 dpi to pixels, rounded as the window system's MulDiv does.
+int32_t PointsToPixels(int32_t points) { return (points * 96 + 36) / 72; }
+
+}  // namespace
+
+// ---- TDGCSurface ----------------------------------------------------------
+
+TDGCSurface::TDGCSurface(TDGCScreen* screen, int32_t width, int32_t height, int32_t pitch)
+    : screen_(screen), width_(width), height_(height), pitch_(pitch == 0 ? (width + 3) / 4 * 4 : pitch) {
+  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || pitch_ < width_) {
+    throw Exception("Invalid surface size (" + std::to_string(width) + ", " + std::to_string(height) + ")");
+  }
+  pixels_.assign(size_t(pitch_) * size_t(height_), 0);
+}
+
+TDGCSurface::~TDGCSurface() = default;
+
+void TDGCSurface::RequireUsable(const char* failure) const {
+  if (canvasHeld_) throw Exception(std::string(failure) + ": the canvas still holds the device context");
+  if (locked_) throw Exception(std::string(failure) + ": the surface is locked");
+  if (lost_) throw Exception(failure);
+}
+
+void TDGCSurface::EraseRect(const TRect& rect, uint8_t color) {
+  RequireUsable("Erase (Blt) Failed");
+  if (!Inside(rect, width_, height_)) throw Exception("Erase (Blt) Failed");
+  for (int32_t y = rect.Top; y < rect.Bottom; ++y) {
+    std::memset(Row(y) + rect.Left, color, size_t(rect.Width()));
+  }
+}
+
+namespace {
+
+// Copies a width x height block row by row in an order that reads every source
+// pixel before it is overwritten, so overlapping copies act as a block move.
+void CopyBlock(uint8_t* dst, const uint8_t* src, int32_t dstPitch, int32_t srcPitch, int32_t width,
+               int32_t height, bool keyed, uint8_t key) {
+  const bool bottomUp = dst > src;
+  for (int32_t k = 0; k < height; ++k) {
+    const int32_t row = bottomUp ? height - 1 - k : k;
+    uint8_t* d = dst + ptrdiff_t(row) * dstPitch;
+    const uint8_t* s = src + ptrdiff_t(row) * srcPitch;
+    if (!keyed) {
+      std::memmove(d, s, size_t(width));
+    } else if (d > s) {
+      for (int32_t x = width - 1; x >= 0; --x)
+        if (s[x] != key) d[x] = s[x];
+    } else {
+      for (int32_t x = 0; x < width; ++x)
+        if (s[x] != key) d[x] = s[x];
+    }
+  }
+}
+
+}  // namespace
+
+void TDGCSurface::Draw(int32_t x, int32_t y, TDGCSurface* source, bool transparent) {
+  RequireUsable("Draw (Blt) Failed");
+  source->RequireUsable("Draw (Blt) Failed");
+  const int32_t left = std::max(x, 0);
+  const int32_t top = std::max(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t(x) + source->width_, width_);
+  const int64_t bottom = std::min<int64_t>(int64_t(y) + source->height_, height_);
+  if (left >= right || top >= bottom) return;
+  CopyBlock(Row(top) + left, source->Row(top - y) + (left - x), pitch_, source->pitch_,
+            int32_t(right - left), int32_t(bottom - top), transparent, source->ColorKey());
+}
+
+void TDGCSurface::DrawRect(int32_t x, int32_t y, TDGCSurface* source, const TRect& sourceRect,
+                           bool transparent) {
+  RequireUsable("Draw (BltFast) Failed");
+  source->RequireUsable("Draw (BltFast) Failed");
+  const TRect target = Rect(x, y, x + sourceRect.Width(), y + sourceRect.Height());
+  if (!Inside(sourceRect, source->width_, source->height_) || !Inside(target, width_, height_)) {
+    throw Exception("Draw (BltFast) Failed");
+  }
+  CopyBlock(Row(y) + x, source->Row(sourceRect.Top) + sourceRect.Left, pitch_, source->pitch_,
+            sourceRect.Width(), sourceRect.Height(), transparent, source->ColorKey());
+}
+
+bool TDGCSurface::Lock(const TRect& area, TLockedPixels& locked) {
+  if (canvasHeld_) throw Exception("Lock Failed: the canvas still holds the device context");
+  if (lost_ || lockRefused_ || locked_ || !Inside(area, width_, height_)) return false;
+  locked_ = true;
+  locked.Bits = Row(area.Top) + area.Left;
+  locked.Pitch = pitch_;
+  return true;
+}
+
+void TDGCSurface::Unlock() { locked_ = false; }
+
+TDGCCanvas* TDGCSurface::Canvas() {
+  if (locked_) throw Exception("GetDC Failed: the surface is locked");
+  if (!canvas_) canvas_.reset(new TDGCCanvas(*this));
+  canvasHeld_ = true;
+  return canvas_.get();
+}
+
+// ---- TDGCCanvas -----------------------------------------------------------
+
+uint8_t TDGCCanvas::NearestIndex(TColor color) const {
+  TDGCScreen* screen = surface_.screen_;
+  if (!screen) throw Exception("Canvas Failed: the surface belongs to no display");
+  const TPaletteEntries& palette = screen->Palette()->Entries();
+  const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+  int best = 0;
+  int bestDistance = std::numeric_limits<int>::max();
+  for (int i = 0; i < 256; ++i) {
+    const int dr = palette[size_t(i)].peRed - r;
+    const int dg = palette[size_t(i)].peGreen - g;
+    const int db = palette[size_t(i)].peBlue - b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+      if (distance == 0) break;
+    }
+  }
+  return uint8_t(best);
+}
+
+void TDGCCanvas::FillRect(const TRect& rect) {
+  if (Brush.Style == bsClear) return;
+  const int32_t left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+  const int32_t right = std::min(rect.Right, surface_.width_), bottom = std::min(rect.Bottom, surface_.height_);
+  if (left >= right || top >= bottom) return;
+  const uint8_t index = NearestIndex(Brush.Color);
+  for (int32_t y = top; y < bottom; ++y) std::memset(surface_.Row(y) + left, index, size_t(right - left));
+}
+
+void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
+  TDGCScreen* screen = surface_.screen_;
+  if (!screen) throw Exception("Canvas Failed: the surface belongs to no display");
+  const int32_t pixelSize = PointsToPixels(Font.Size);
+  if (pixelSize <= 0 || utf8.empty()) return;
+  GlyphCache& glyphs = screen->Glyphs();
+  const int32_t ascent = glyphs.Ascent(pixelSize);
+  const int32_t baseline = y + ascent;
+
+  if (Brush.Style == bsSolid) {
+    int32_t width = 0;
+    for (size_t i = 0; i < utf8.size();) width += glyphs.Glyph(NextCodePoint(utf8, i), pixelSize).Advance;
+    FillRect(Rect(x, y, x + width, y + ascent + (pixelSize + 3) / 4));
+  }
+
+  const uint8_t ink = NearestIndex(Font.Color);
+  const int32_t surfaceWidth = surface_.width_, surfaceHeight = surface_.height_;
+  int32_t pen = x;
+  for (size_t i = 0; i < utf8.size();) {
+    const GlyphMask& glyph = glyphs.Glyph(NextCodePoint(utf8, i), pixelSize);
+    const int32_t gx = pen + glyph.Left, gy = baseline - glyph.Top;
+    const int32_t rowFrom = std::max(0, -gy), rowTo = std::min(glyph.Height, surfaceHeight - gy);
+    const int32_t colFrom = std::max(0, -gx), colTo = std::min(glyph.Width, surfaceWidth - gx);
+    for (int32_t row = rowFrom; row < rowTo; ++row) {
+      const uint8_t* bits = glyph.Bits.data() + size_t(row) * size_t(glyph.Width);
+      uint8_t* target = surface_.Row(gy + row) + gx;
+      for (int32_t col = colFrom; col < colTo; ++col)
+        if (bits[col]) target[col] = ink;
+    }
+    pen += glyph.Advance;
+  }
+}
+
+void TDGCCanvas::Release() { surface_.canvasHeld_ = false; }

@@ -1,0 +1,33 @@
+// Seam for the registry: typed values under HKEY_CURRENT_USER.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr uint32_t REG_NONE = 0;
+constexpr uint32_t REG_SZ = 1;
+constexpr uint32_t REG_EXPAND_SZ = 2;
+constexpr uint32_t REG_BINARY = 3;
+constexpr uint32_t REG_DWORD = 4;
+constexpr uint32_t REG_MULTI_SZ = 7;
+
+struct RegValue {
+  uint32_t Type = REG_NONE;
+  std::vector<uint8_t> Data;  // as the registry stores it (a REG_DWORD is 4 bytes, little-endian)
+  friend bool operator==(const RegValue&, const RegValue&) = default;
+};
+
+// Keys are paths below HKEY_CURRENT_USER with "\" separators and no leading "\".
+class RegistryBackend {
+ public:
+  virtual ~RegistryBackend() = default;
+  virtual bool KeyExists(const std::string& key) = 0;
+  // Creates the key (and its parents) when missing; false on failure.
+  virtual bool CreateKey(const std::string& key) = 0;
+  // nullopt when the key or the value is missing or cannot be read.
+  virtual std::optional<RegValue> ReadValue(const std::string& key, const std::string& name) = 0;
+  // False when the value could not be stored.
+  virtual bool WriteValue(const std::string& key, const std::string& name, const RegValue& value) = 0;
+};
