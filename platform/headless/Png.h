@@ -1,0 +1,12 @@
+// Writes a page as an 8-bit indexed PNG whose palette is the one it was shown with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dgc/DGCTypes.h"
+
+// Raises an Exception naming the file when it cannot be written.
+void WriteIndexedPng(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
+                     const TPaletteEntries& palette);
