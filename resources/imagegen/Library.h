@@ -1,0 +1,26 @@
+// Turning the drawings into the palettised library.
+#pragma once
+
+#include <cairo.h>
+
+#include <span>
+
+#include "platform/dgc/DGCImageLib.h"
+#include "resources/imagegen/Palette.h"
+#include "resources/imagegen/Pictures.h"
+
+namespace art {
+
+// Palette indices of a drawn ARGB32 surface, row by row.
+std::vector<uint8_t> MapSurface(cairo_surface_t* surface, PaletteMapper& mapper);
+
+TDGCImage Render(const Picture& picture, PaletteMapper& mapper);
+TDGCImageLib BuildLibrary();
+
+// All images on a checkerboard, labelled with index and size.
+void WriteContactSheet(const TDGCImageLib& library, const char* pngPath);
+
+// A C++ source defining SceneImageLibrary() over the given bytes.
+void WriteEmbeddedSource(std::span<const uint8_t> bytes, const char* cppPath);
+
+}  // namespace art

@@ -1,0 +1,41 @@
+// korvane-imagegen: draws the scene's pictures and writes them as the image
+// library, as a C++ source embedding it, and as a contact sheet.
+//   korvane-imagegen [--library out.il10] [--source out.cpp] [--contact-sheet out.png]
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+
+#include "resources/imagegen/Library.h"
+
+int main(int argc, char** argv) {
+  const char* libraryPath = nullptr;
+  const char* sourcePath = nullptr;
+  const char* sheetPath = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (hasValue && std::strcmp(argv[i], "--library") == 0) libraryPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--source") == 0) sourcePath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--contact-sheet") == 0) sheetPath = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  try {
+    const TDGCImageLib library = art::BuildLibrary();
+    const std::vector<uint8_t> bytes = library.SaveToBytes();
+    if (libraryPath) {
+      std::ofstream out(libraryPath, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + libraryPath);
+    }
+    if (sourcePath) art::WriteEmbeddedSource(bytes, sourcePath);
+    if (sheetPath) art::WriteContactSheet(library, sheetPath);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane-imagegen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
