@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the saver full screen.
+# Arguments go to the saver (/c configure, /p <window id> preview, /s run).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh build
+exec build/app/korvane "$@"
