@@ -48,6 +48,52 @@ TDGCImageLib BuildLibrary() {
   return library;
 }
 
+namespace {
+
+// The image in its palette's colours, transparency as a checkerboard.
+cairo_surface_t* Preview(const TDGCImage& image, const TPaletteEntries& pal) {
+  cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.Width, image.Height);
+  cairo_surface_flush(pic);
+  unsigned char* data = cairo_image_surface_get_data(pic);
+  const int stride = cairo_image_surface_get_stride(pic);
+  for (int py = 0; py < image.Height; ++py) {
+    auto* row = reinterpret_cast<uint32_t*>(data + size_t(py) * stride);
+    for (int px = 0; px < image.Width; ++px) {
+      const uint8_t index = image.Pixels[size_t(py) * image.Width + px];
+      if (index == 0) {
+        const bool dark = ((px / 8) + (py / 8)) % 2 == 0;
+        row[px] = dark ? 0x303036 : 0x46464e;
+      } else {
+        row[px] = (uint32_t(pal[index].peRed) << 16) | (uint32_t(pal[index].peGreen) << 8) | pal[index].peBlue;
+      }
+    }
+  }
+  cairo_surface_mark_dirty(pic);
+  return pic;
+}
+
+void WritePng(cairo_surface_t* surface, const char* pngPath) {
+  if (cairo_surface_write_to_png(surface, pngPath) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(std::string("cannot write ") + pngPath);
+}
+
+}  // namespace
+
+void WritePicture(const TDGCImageLib& library, int index, int zoom, const char* pngPath) {
+  const TDGCImage& image = library.Images.at(size_t(index));
+  cairo_surface_t* pic = Preview(image, library.Palette);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.Width * zoom, image.Height * zoom);
+  cairo_t* cr = cairo_create(out);
+  cairo_scale(cr, zoom, zoom);
+  cairo_set_source_surface(cr, pic, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  WritePng(out, pngPath);
+  cairo_surface_destroy(out);
+  cairo_surface_destroy(pic);
+}
+
 void WriteContactSheet(const TDGCImageLib& library, const char* pngPath) {
   constexpr int kSheetWidth = 1720, kGap = 16, kLabel = 22;
   // Flow the images into rows to find the sheet's height.
@@ -73,27 +119,10 @@ void WriteContactSheet(const TDGCImageLib& library, const char* pngPath) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 14);
 
-  const TPaletteEntries& pal = library.Palette;
   for (size_t i = 0; i < library.Images.size(); ++i) {
     const TDGCImage& image = library.Images[i];
     const Place at = places[i];
-    cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.Width, image.Height);
-    cairo_surface_flush(pic);
-    unsigned char* data = cairo_image_surface_get_data(pic);
-    const int stride = cairo_image_surface_get_stride(pic);
-    for (int py = 0; py < image.Height; ++py) {
-      auto* row = reinterpret_cast<uint32_t*>(data + size_t(py) * stride);
-      for (int px = 0; px < image.Width; ++px) {
-        const uint8_t index = image.Pixels[size_t(py) * image.Width + px];
-        if (index == 0) {
-          const bool dark = ((px / 8) + (py / 8)) % 2 == 0;
-          row[px] = dark ? 0x303036 : 0x46464e;
-        } else {
-          row[px] = (uint32_t(pal[index].peRed) << 16) | (uint32_t(pal[index].peGreen) << 8) | pal[index].peBlue;
-        }
-      }
-    }
-    cairo_surface_mark_dirty(pic);
+    cairo_surface_t* pic = Preview(image, library.Palette);
     cairo_set_source_surface(cr, pic, at.x, at.y);
     cairo_paint(cr);
     cairo_surface_destroy(pic);
@@ -105,8 +134,7 @@ void WriteContactSheet(const TDGCImageLib& library, const char* pngPath) {
     cairo_show_text(cr, label.c_str());
   }
   cairo_destroy(cr);
-  if (cairo_surface_write_to_png(sheet, pngPath) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("cannot write ") + pngPath);
+  WritePng(sheet, pngPath);
   cairo_surface_destroy(sheet);
 }
 

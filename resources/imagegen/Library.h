@@ -20,6 +20,9 @@ TDGCImageLib BuildLibrary();
 // All images on a checkerboard, labelled with index and size.
 void WriteContactSheet(const TDGCImageLib& library, const char* pngPath);
 
+// One image alone, each pixel zoom x zoom, for a close look.
+void WritePicture(const TDGCImageLib& library, int index, int zoom, const char* pngPath);
+
 // A C++ source defining SceneImageLibrary() over the given bytes.
 void WriteEmbeddedSource(std::span<const uint8_t> bytes, const char* cppPath);
 

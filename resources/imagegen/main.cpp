@@ -1,7 +1,10 @@
 // korvane-imagegen: draws the scene's pictures and writes them as the image
 // library, as a C++ source embedding it, and as a contact sheet.
 //   korvane-imagegen [--library out.il10] [--source out.cpp] [--contact-sheet out.png]
+//                    [--picture N ZOOM out.png]
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -12,13 +15,19 @@ int main(int argc, char** argv) {
   const char* libraryPath = nullptr;
   const char* sourcePath = nullptr;
   const char* sheetPath = nullptr;
+  const char* picturePath = nullptr;
+  int pictureIndex = 0, pictureZoom = 1;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (hasValue && std::strcmp(argv[i], "--library") == 0) libraryPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--source") == 0) sourcePath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--contact-sheet") == 0) sheetPath = argv[++i];
-    else {
-      std::fprintf(stderr, "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png]\n",
+    else if (i + 3 < argc && std::strcmp(argv[i], "--picture") == 0) {
+      pictureIndex = std::atoi(argv[++i]);
+      pictureZoom = std::max(1, std::atoi(argv[++i]));
+      picturePath = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png] [--picture N ZOOM out.png]\n",
                    argv[0]);
       return 2;
     }
@@ -33,6 +42,7 @@ int main(int argc, char** argv) {
     }
     if (sourcePath) art::WriteEmbeddedSource(bytes, sourcePath);
     if (sheetPath) art::WriteContactSheet(library, sheetPath);
+    if (picturePath) art::WritePicture(library, pictureIndex, pictureZoom, picturePath);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane-imagegen: %s\n", e.what());
     return 1;
