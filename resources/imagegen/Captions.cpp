@@ -43,8 +43,35 @@ void DrawBadge(cairo_t* cr, int width, int height) {
   FillBandsOutline(cr, 0, 4, 0, height - 4, Ramp::Gold, 10, 3, {Ramp::Gold, 0}, 2);
   RoundedRect(cr, 12, 12, width - 24, height - 24, 12);
   FillBandsOutline(cr, 0, 12, 0, height - 12, Ramp::Blue, 5, 1, {Ramp::Gold, 2}, 1);
+  // An orbit swoosh behind the name, and a star riding on it.
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy + 2);
+  cairo_rotate(cr, -0.25);
+  cairo_scale(cr, 64, 22);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  SetTone(cr, {Ramp::Blue, 7});
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  const double sx = cx + 54, sy = 27;
+  Polygon(cr, {sx, sy - 9, sx + 2.5, sy - 2.5, sx + 9, sy, sx + 2.5, sy + 2.5, sx, sy + 9, sx - 2.5, sy + 2.5,
+               sx - 9, sy, sx - 2.5, sy - 2.5});
+  SetTone(cr, {Ramp::Gold, 11});
+  cairo_fill(cr);
   Lettering(cr, "VELTHORN", cx, cy - 8, 26, Ramp::Gold, 11, 5, {Ramp::Blue, 0}, 3);
   Lettering(cr, "PRO 66", cx, cy + 30, 30, Ramp::Grey, 15, 9, {Ramp::Blue, 0}, 3);
+  // Gloss over the upper half of the enamel.
+  cairo_save(cr);
+  RoundedRect(cr, 13, 13, width - 26, height - 26, 11);
+  cairo_clip(cr);
+  cairo_move_to(cr, 0, 0);
+  cairo_line_to(cr, width, 0);
+  cairo_line_to(cr, width, cy - 30);
+  cairo_curve_to(cr, width * 0.6, cy - 14, width * 0.4, cy - 14, 0, cy - 22);
+  cairo_close_path(cr);
+  SetTone(cr, {Ramp::Grey, 15}, 0.2);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace art

@@ -58,7 +58,8 @@ void Vents(cairo_t* cr, double x, double y, double w, int count, double gap) {
 void NamePlate(cairo_t* cr, double x, double y, double w) {
   cairo_rectangle(cr, P(x), P(y), w, 9);
   FillOutline(cr, {Ramp::Grey, 2}, {Ramp::Beige, 4});
-  Text(cr, "VELTHORN", x + w / 2, y + 8, 8, "DejaVu Sans", true, {Ramp::Gold, 9});
+  const double size = std::min(8.0, (w - 4) / 6.2);  // the name is about 6.2 em wide
+  Text(cr, "VELTHORN", x + w / 2, y + 4 + size / 2, size, "DejaVu Sans", true, {Ramp::Gold, 9});
 }
 
 // The desktop on a screen: blue backdrop, a window with a title bar, icons.
