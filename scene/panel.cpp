@@ -1,0 +1,76 @@
+// The message panel: every line drawn twice, an edge colour and then the face
+// colour one pixel right and down.
+#include "scene/panel_texts.h"
+#include "scene/saver1.h"
+
+using namespace PanelTexts;
+
+void TKORVANE::DrawMessagePanel() {
+  PanelY = Round(PanelFloatY);
+  TDGCCanvas* canvas = DGCScreen1.BackBuffer()->Canvas();
+  auto text = [&](int32_t x, int32_t y, const std::string& line) {
+    canvas->TextOut(PanelX + x, PanelY + y, line);
+  };
+  canvas->Brush.Style = bsClear;
+
+  canvas->Font.Size = 24;
+  canvas->Font.Color = clBlue;
+  text(90, 120, Headline);
+  canvas->Font.Color = clTeal;
+  text(91, 121, Headline);
+
+  canvas->Font.Size = 12;
+  canvas->Font.Color = clGreen;
+  text(160, 190, AdLine1);
+  text(160, 210, AdLine2);
+  text(160, 230, AdLine3);
+  text(160, 250, Empty);
+  text(160, 270, Contact);
+  text(160, 290, PriceLine);
+  text(200, 330, Empty);
+  text(200, 350, SpeedLine);
+
+  for (int32_t digit = 0; digit <= 6; ++digit) text(360 + 10 * digit, 350, Digit[size_t(digit)]);
+  canvas->Font.Color = clBlue;
+  if (SpeedLevel >= 0 && SpeedLevel <= 6)
+    text(360 + 10 * SpeedLevel, 350, Digit[size_t(SpeedLevel)]);
+
+  canvas->Font.Color = clGreen;
+  text(200, 370, SlowerHint);
+  text(200, 390, FasterHint);
+
+  canvas->Font.Color = clYellow;
+  text(161, 191, AdLine1);
+  text(161, 211, AdLine2);
+  text(161, 231, AdLine3);
+  text(161, 251, Empty);
+  text(161, 271, Contact);
+  text(161, 291, PriceLine);
+
+  // The price figure blinks: white on even frames.
+  if (CycleTicks % 2 == 0) {
+    canvas->Font.Color = clWhite;
+    text(161, 291, PriceOverlay);
+    canvas->Font.Color = clYellow;
+  }
+
+  text(201, 331, Empty);
+  text(201, 351, SpeedLine);
+
+  for (int32_t digit = 0; digit <= 6; ++digit) text(361 + 10 * digit, 351, Digit[size_t(digit)]);
+  canvas->Font.Color = clWhite;
+  if (SpeedLevel >= 0 && SpeedLevel <= 6)
+    text(361 + 10 * SpeedLevel, 351, Digit[size_t(SpeedLevel)]);
+
+  canvas->Font.Color = clYellow;
+  text(201, 371, SlowerHint);
+  text(201, 391, FasterHint);
+
+  canvas->Font.Size = 10;
+  canvas->Font.Color = clRed;
+  text(155 + FooterSway, 430, Footer);
+  canvas->Font.Color = clWhite;
+  text(156 + FooterSway, 431, Footer);
+
+  canvas->Release();
+}
