@@ -57,7 +57,7 @@ void Plates(cairo_t* cr, double (*upper)(double), double (*lower)(double), int t
   cairo_save(cr);
   Strip(cr, upper, lower);
   cairo_clip(cr);
-  for (int i = 0; i < 28; ++i) {
+  for (int i = 0; i < 18; ++i) {
     seed = seed * 1103515245u + 12345u;
     const double x = 60 + (seed >> 8) % 520;
     seed = seed * 1103515245u + 12345u;
@@ -208,15 +208,15 @@ void DrawHull(cairo_t* cr) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   Strip(cr, Deck, UpperChine);
-  FillBands(cr, 0, 150, 0, 214, Ramp::Steel, 14, 10);
+  FillBands(cr, 0, 150, 0, 214, Ramp::Steel, 13, 9);
   Strip(cr, UpperChine, LowerChine);
-  FillBands(cr, 0, 202, 0, 284, Ramp::Steel, 9, 6);
+  FillBands(cr, 0, 202, 0, 284, Ramp::Steel, 8, 6);
   Strip(cr, LowerChine, Keel);
   FillBands(cr, 0, 262, 0, 334, Ramp::Steel, 5, 2);
-  Seams(cr, Deck, UpperChine, 8, 15);
+  Seams(cr, Deck, UpperChine, 6, 14);
   Seams(cr, UpperChine, LowerChine, 4, 10);
   Seams(cr, LowerChine, Keel, 1, 6);
-  Plates(cr, Deck, UpperChine, 12, 7);
+  Plates(cr, Deck, UpperChine, 11, 7);
   Plates(cr, UpperChine, LowerChine, 7, 11);
   Plates(cr, LowerChine, Keel, 4, 5);
 
