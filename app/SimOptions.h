@@ -6,12 +6,27 @@
 #include <string>
 #include <vector>
 
+// One scripted input, delivered before the step of its frame (1 = the first
+// frame step after the set-up).
+struct SimEvent {
+  enum Kind { Key, SysKey, Down, Up, Move, Tick, Deactivate, Activate };
+  int64_t Frame = 1;
+  Kind What = Key;
+  char Character = 0;  // Key only
+  friend bool operator==(const SimEvent&, const SimEvent&) = default;
+};
+
 struct SimOptions {
   int64_t Frames = 600;
   std::optional<uint32_t> Seed;
   std::string RecordDir;  // empty: nothing recorded
+  std::string TracePath;  // empty: no trace
+  std::vector<SimEvent> Events;  // in the order given
   bool Help = false;
 };
+
+// FRAME:KIND[:ARG],... ; raises std::invalid_argument with a one-line message.
+std::vector<SimEvent> ParseSimEvents(const std::string& spec);
 
 // Parses the arguments after the program name; raises std::invalid_argument
 // with a one-line message for an unknown option or a bad value.

@@ -1,12 +1,61 @@
-// korvane-sim: runs the saver headless on the simulated 60 Hz display.
+// korvane-sim: runs the saver headless on the simulated 60 Hz display: the
+// form's real life from creation through set-up and frames to its close.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "app/SimOptions.h"
+#include "app/SimTrace.h"
 #include "platform/headless/Backend.h"
 #include "platform/headless/Png.h"
 #include "platform/rtl.h"
+#include "platform/vcl/Application.h"
+#include "resources/SceneImages.h"
+#include "scene/saver1.h"
+#ifndef _WIN32
+#include "platform/linux/FreeTypeGlyphs.h"
+#include "platform/linux/RegistryFile.h"
+#endif
+
+namespace {
+
+void Deliver(TKORVANE& form, TApplication& app, const SimEvent& event) {
+  switch (event.What) {
+    case SimEvent::Key: form.FormKeyPress(event.Character); break;
+    case SimEvent::SysKey: form.WMSysKeyDown(); break;
+    case SimEvent::Down: form.FormMouseDown(); break;
+    case SimEvent::Up: form.FormMouseUp(); break;
+    case SimEvent::Move: form.FormMouseMove(); break;
+    case SimEvent::Tick: form.Timer1Timer(); break;
+    case SimEvent::Deactivate: app.Deactivate(); break;
+    case SimEvent::Activate: app.Activate(); break;
+  }
+}
+
+// The text face of the platform, or boxes where there is none.
+std::unique_ptr<GlyphSource> TextFace() {
+#ifndef _WIN32
+  try {
+    return std::make_unique<FreeTypeGlyphs>();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "korvane-sim: %s; drawing text as boxes\n", error.what());
+  }
+#endif
+  return std::make_unique<headless::BoxGlyphs>();
+}
+
+std::unique_ptr<RegistryBackend> StoredSettings() {
+#ifndef _WIN32
+  return std::make_unique<RegistryFile>(RegistryFile::DefaultPath());
+#else
+  return std::make_unique<headless::MemoryRegistry>();
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   SimOptions options;
@@ -20,18 +69,70 @@ int main(int argc, char** argv) {
     std::fputs(SimUsage, stdout);
     return 0;
   }
+
+  std::ofstream trace;
+  if (!options.TracePath.empty()) {
+    trace.open(options.TracePath, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      std::fprintf(stderr, "korvane-sim: cannot write %s\n", options.TracePath.c_str());
+      return 1;
+    }
+  }
+  const auto write = [&](const std::string& line) {
+    if (trace.is_open()) trace << line;
+  };
+
   SetRandomizeBase(options.Seed);
-  headless::Backend backend;
-  int64_t flips = 0;
+  const std::unique_ptr<GlyphSource> face = TextFace();
+  const std::unique_ptr<RegistryBackend> registry = StoredSettings();
+  headless::Backend backend(face.get(), registry.get());
+  int64_t presents = 0;
   if (!options.RecordDir.empty()) {
     std::filesystem::create_directories(options.RecordDir);
     backend.Display.OnPresent = [&] {
       char name[32];
-      std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(++flips));
+      std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(++presents));
       WriteIndexedPng(options.RecordDir + name, backend.Display.Width(), backend.Display.Height(),
                       backend.Display.Page(), backend.Display.Palette());
     };
   }
-  // The scene plugs in here.
+
+  TApplication app(backend.Services);
+  TKORVANE form(app, SceneImageLibrary());
+
+  // The first activation runs FormActivate, the display's set-up and the scene's.
+  app.Activate();
+  write(TraceLine(form, 0, false));
+
+  std::vector<SimEvent> events = options.Events;
+  std::stable_sort(events.begin(), events.end(),
+                   [](const SimEvent& a, const SimEvent& b) { return a.Frame < b.Frame; });
+  size_t next = 0;
+  for (int64_t frame = 1; frame <= options.Frames; ++frame) {
+    const int64_t blanks = backend.Clock.Blanks();
+    // A tick that came due goes first, then the frame's scripted input.
+    app.ProcessMessages();
+    for (; next < events.size() && events[next].Frame == frame; ++next) {
+      try {
+        Deliver(form, app, events[next]);
+      } catch (const std::exception& error) {
+        app.HandleException(error);
+      }
+      if (form.Closed()) {
+        write(ClosedLine(frame));
+        return 0;
+      }
+    }
+
+    bool flipped = false;
+    try {
+      flipped = form.DGCScreen1.IdleTurn();
+    } catch (const std::exception& error) {
+      app.HandleException(error);
+    }
+    // Time passes even when nothing is shown (the loop off or the frame broken).
+    if (backend.Clock.Blanks() == blanks) backend.Clock.AdvanceBlank();
+    write(TraceLine(form, frame, flipped));
+  }
   return 0;
 }

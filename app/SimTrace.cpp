@@ -1,0 +1,105 @@
+#include "app/SimTrace.h"
+
+#include <charconv>
+
+#include "scene/saver1.h"
+
+namespace {
+
+class JsonLine {
+ public:
+  void Add(const char* name, int64_t value) { Key(name) += std::to_string(value); }
+  void Add(const char* name, bool value) { Key(name) += value ? "true" : "false"; }
+  void Add(const char* name, double value) {
+    // The shortest text that reads back as the same double.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    Key(name).append(buffer, result.ptr);
+  }
+  std::string Finish() { return text_ + "}\n"; }
+
+ private:
+  std::string& Key(const char* name) {
+    text_ += text_.empty() ? "{\"" : ",\"";
+    text_ += name;
+    text_ += "\":";
+    return text_;
+  }
+  std::string text_;
+};
+
+// Int32 fields go through the int64 overload, not the bool one.
+void AddInt(JsonLine& line, const char* name, int32_t value) { line.Add(name, int64_t(value)); }
+
+}  // namespace
+
+std::string TraceLine(TKORVANE& f, int64_t frame, bool flipped) {
+  JsonLine line;
+  line.Add("frame", frame);
+  line.Add("flipped", flipped);
+#define FIELD(name) AddInt(line, #name, f.name)
+#define REAL(name) line.Add(#name, f.name)
+  FIELD(BannerX);
+  FIELD(BannerY);
+  FIELD(FloaterAX);
+  FIELD(FloaterAY);
+  FIELD(FloaterBX);
+  FIELD(FloaterBY);
+  FIELD(FloaterAVelX);
+  FIELD(FloaterAVelY);
+  FIELD(FloaterBVelX);
+  FIELD(FloaterBVelY);
+  FIELD(BouncerX);
+  REAL(BouncerY);
+  FIELD(BouncerSpeedX);
+  FIELD(BouncerDirX);
+  FIELD(BouncerDirY);
+  REAL(BouncerSpeedY);
+  REAL(BouncerStepY);
+  FIELD(HullX);
+  FIELD(HullBaseY);
+  FIELD(FlameFrame);
+  FIELD(FlameX);
+  FIELD(FlameY);
+  FIELD(GlobeX);
+  FIELD(PanelX);
+  FIELD(PanelY);
+  REAL(PanelFloatY);
+  FIELD(PanelDropTicks);
+  FIELD(PanelDirY);
+  REAL(PanelSpeedY);
+  REAL(PanelStepY);
+  FIELD(CycleTicks);
+  FIELD(RestTicks);
+  FIELD(StarFieldChoice);
+  FIELD(MouseMoveTolerance);
+  line.Add("GdiPageVisible", f.GdiPageVisible);
+  FIELD(SpeedLevel);
+  FIELD(SpeedDisplayTicks);
+  FIELD(FloaterAImage);
+  FIELD(FloaterBImage);
+  FIELD(BouncerImage);
+  FIELD(BannerSeqPos);
+  FIELD(BannerSeqAccum);
+  FIELD(BannerSeqLast);
+  FIELD(ScrollPhaseX);
+  FIELD(ScrollPhaseY);
+  FIELD(ScrollStepX);
+  FIELD(ScrollStepY);
+  FIELD(FooterSway);
+  FIELD(FooterSwayStep);
+#undef FIELD
+#undef REAL
+  AddInt(line, "DGCStarField1.Velocity", f.DGCStarField1.Velocity);
+  line.Add("DGCStarField1.Towards", f.DGCStarField1.Towards);
+  AddInt(line, "DGCStarField2.Velocity", f.DGCStarField2.Velocity);
+  line.Add("DGCStarField2.Towards", f.DGCStarField2.Towards);
+  AddInt(line, "DGCStarField3.Velocity", f.DGCStarField3.Velocity);
+  line.Add("DGCStarField3.Towards", f.DGCStarField3.Towards);
+  AddInt(line, "PaletteCycleStep", f.DGCScreen1.PaletteCycleStep());
+  return line.Finish();
+}
+
+std::string ClosedLine(int64_t frame) {
+  return "{\"event\":\"closed\",\"frame\":" + std::to_string(frame) + "}\n";
+}

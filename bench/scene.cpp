@@ -1,0 +1,73 @@
+// DGCScreen1Flip of the three kinds of frame, with the real pictures and face.
+// The scene is held at SpeedLevel 0 so that every iteration draws the same
+// frame (the stars, flames and palette still move, as they do at level 0).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/headless/Backend.h"
+#include "platform/linux/FreeTypeGlyphs.h"
+#include "platform/vcl/Application.h"
+#include "resources/SceneImages.h"
+#include "scene/saver1.h"
+
+namespace {
+std::atomic<int64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+enum FrameKind { FloatingPictures, FlyBy, Panel };
+
+void BM_SceneFrame(benchmark::State& state) {
+  const auto kind = FrameKind(state.range(0));
+  FreeTypeGlyphs face;
+  headless::Backend backend(&face);
+  TApplication app(backend.Services);
+  SetRandomizeBase(1);
+  TKORVANE form(app, SceneImageLibrary());
+  app.Activate();
+
+  switch (kind) {
+    case FloatingPictures:
+      form.RestartCycle();
+      form.CycleTicks = 100;
+      break;
+    case FlyBy:
+      // Both speed-ups behind it: background, eight star passes, flames, hull, globe.
+      form.HullX = 200 - 640;
+      form.CycleTicks = 700;
+      break;
+    case Panel:
+      form.HullX = -1000;
+      form.CycleTicks = 700;
+      break;
+  }
+  form.SpeedLevel = 0;
+  // One frame outside the measurement fills the glyph cache.
+  form.SpeedDisplayTicks = 15;
+  form.DGCScreen1Flip();
+
+  const int64_t before = allocations;
+  for (auto _ : state) {
+    form.SpeedDisplayTicks = 15;  // the speed line too: the heaviest text load
+    form.DGCScreen1Flip();
+    benchmark::DoNotOptimize(form.DGCScreen1.BackBuffer()->Row(0));
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(double(allocations - before) / double(state.iterations()));
+}
+
+BENCHMARK(BM_SceneFrame)->ArgName("kind")->Arg(FloatingPictures)->Arg(FlyBy)->Arg(Panel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
