@@ -1,0 +1,43 @@
+#include "platform/linux/LinuxOs.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+}  // namespace
+
+WindowHandle LinuxOs::GetForegroundWindow() { return x_ ? x_->ActiveWindow() : 0; }
+
+bool LinuxOs::SetForegroundWindow(WindowHandle window) { return x_ && x_->Activate(window); }
+
+bool LinuxOs::EnableWindow(WindowHandle window, bool enable) {
+  const bool wasDisabled = disabled_[window];
+  disabled_[window] = !enable;
+  return wasDisabled;
+}
+
+int32_t LinuxOs::ShowCursor(bool show) {
+  // A count, as the other system keeps it: the cursor shows while it is 0 or more.
+  cursorCount_ += show ? 1 : -1;
+  if (VideoRunning()) SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return cursorCount_;
+}
+
+void LinuxOs::SetScreenSaverRunning(bool running) {
+  if (!InhibitBlanking || !VideoRunning()) return;
+  if (running) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+void LinuxOs::Beep() {
+  if (x_) {
+    x_->Bell();
+  } else {
+    std::fputc('\a', stderr);
+  }
+}

@@ -1,0 +1,35 @@
+// The system services on a Linux desktop. There are no system libraries of the
+// other system's kind here, so none ever loads.
+#pragma once
+
+#include <map>
+
+#include "platform/linux/X11Windows.h"
+#include "platform/os.h"
+
+class LinuxOs : public OsServices {
+ public:
+  // x may be null (no display): window questions then answer 0 and false.
+  explicit LinuxOs(x11::Connection* x) : x_(x) {}
+
+  // Off while another program owns the screen saving (an XScreenSaver hack).
+  bool InhibitBlanking = true;
+
+  WindowHandle GetForegroundWindow() override;
+  bool SetForegroundWindow(WindowHandle window) override;
+  // X has no disabled windows: the dialog makes its owner's transient parent
+  // modal instead. Only the state is kept, for the answer.
+  bool EnableWindow(WindowHandle window, bool enable) override;
+  int32_t ShowCursor(bool show) override;
+  void SetScreenSaverRunning(bool running) override;
+  std::string GetSystemDirectory() override { return ""; }
+  LibraryHandle LoadLibrary(const std::string&) override { return nullptr; }
+  void* GetProcAddress(LibraryHandle, const std::string&) override { return nullptr; }
+  void FreeLibrary(LibraryHandle) override {}
+  void Beep() override;
+
+ private:
+  x11::Connection* x_;
+  int32_t cursorCount_ = 0;
+  std::map<WindowHandle, bool> disabled_;
+};

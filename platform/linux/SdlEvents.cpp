@@ -1,0 +1,137 @@
+#include "platform/linux/SdlEvents.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/linux/QuitSignal.h"
+#include "platform/linux/SdlScreen.h"
+
+namespace {
+// A quit signal is seen within this time even when nothing else happens.
+constexpr int64_t SignalCheckMs = 50;
+
+void Call(const std::function<void()>& handler) {
+  if (handler) handler();
+}
+}  // namespace
+
+KeyMeaning KeyDownMeaning(const SDL_Keysym& key) {
+  const SDL_Keycode code = key.sym;
+  if ((key.mod & KMOD_ALT) || code == SDLK_LALT || code == SDLK_RALT || code == SDLK_F10) {
+    return {KeyMeaning::SystemKey, 0};
+  }
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return {KeyMeaning::Character, ctrl ? '\n' : '\r'};
+    case SDLK_BACKSPACE:
+      return {KeyMeaning::Character, ctrl ? char(127) : '\b'};
+    case SDLK_ESCAPE:
+      return {KeyMeaning::Character, char(27)};
+    default:
+      break;
+  }
+  if (ctrl) {
+    if (code >= SDLK_a && code <= SDLK_z) return {KeyMeaning::Character, char(code - SDLK_a + 1)};
+    if (code == SDLK_LEFTBRACKET) return {KeyMeaning::Character, char(27)};
+    if (code == SDLK_BACKSLASH) return {KeyMeaning::Character, char(28)};
+    if (code == SDLK_RIGHTBRACKET) return {KeyMeaning::Character, char(29)};
+  }
+  return {};
+}
+
+bool TextReachesForm(uint16_t modifiers) { return (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0; }
+
+SdlEvents::SdlEvents(SdlScreen& screen) : screen_(screen), wakeEvent_(SDL_RegisterEvents(1)) {
+  SDL_StartTextInput();
+}
+
+void SdlEvents::Poll() {
+  SDL_Event event;
+  while (!QuitSignalled() && SDL_PollEvent(&event)) Dispatch(event);
+  if (QuitSignalled()) {
+    Call(Input.Quit);
+    return;
+  }
+  // Focus moving between our own windows is no change of activation: look at
+  // where it ended up once every pending event is in.
+  if (focusChanged_) {
+    focusChanged_ = false;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    const bool focused = focus != nullptr && screen_.Owns(SDL_GetWindowID(focus));
+    if (focused != focused_) {
+      focused_ = focused;
+      Call(focused ? Input.Activated : Input.Deactivated);
+    }
+  }
+}
+
+void SdlEvents::Wait(int64_t timeoutMs) {
+  const int64_t wait = timeoutMs < 0 ? SignalCheckMs : std::min(timeoutMs, SignalCheckMs);
+  if (!QuitSignalled()) SDL_WaitEventTimeout(nullptr, int(wait));
+}
+
+void SdlEvents::Wake() {
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+void SdlEvents::Dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Call(Input.Quit);
+      return;
+    case SDL_WINDOWEVENT:
+      if (!screen_.Owns(event.window.windowID)) return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focusChanged_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          screen_.Repaint(event.window.windowID);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          Call(Input.Quit);
+          break;
+        default:
+          break;
+      }
+      return;
+    default:
+      break;
+  }
+  if (!TakeInput) return;
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      const KeyMeaning meaning = KeyDownMeaning(event.key.keysym);
+      if (meaning.kind == KeyMeaning::SystemKey) {
+        Call(Input.SysKeyDown);
+      } else if (meaning.kind == KeyMeaning::Character && Input.KeyPress) {
+        Input.KeyPress(meaning.character);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      // One key press gives one character; text of several (an input method's)
+      // gives its first byte, which is an exit key like any other.
+      if (event.text.text[0] != '\0' && TextReachesForm(uint16_t(SDL_GetModState())) && Input.KeyPress) {
+        Input.KeyPress(event.text.text[0]);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      Call(Input.MouseDown);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      Call(Input.MouseUp);
+      break;
+    case SDL_MOUSEMOTION:
+      Call(Input.MouseMove);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,63 @@
+// The saver window's events from SDL, turned into what the form's handlers
+// expect of the other system's messages.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/vcl/Application.h"
+
+class SdlScreen;
+struct SDL_Keysym;
+
+// What a key press means to the form.
+struct KeyMeaning {
+  enum Kind { Nothing, Character, SystemKey };
+  Kind kind = Nothing;
+  char character = 0;
+  friend bool operator==(const KeyMeaning&, const KeyMeaning&) = default;
+};
+
+// The meaning of a key going down. Characters that arrive as text input
+// (letters, digits, punctuation, Space, the keypad's '-') are not among them:
+// only those the text input leaves out (Enter, Backspace, Esc, Ctrl with a
+// letter). Alt with anything, and F10, are system keys.
+KeyMeaning KeyDownMeaning(const SDL_Keysym& key);
+// Whether text typed while these modifiers are held reaches the form: not with
+// Ctrl or Alt, whose keys KeyDownMeaning answers for.
+bool TextReachesForm(uint16_t modifiers);
+
+// Where the events go; any of them may be left empty.
+struct SaverInput {
+  std::function<void(char)> KeyPress;
+  std::function<void()> SysKeyDown;
+  std::function<void()> MouseDown;
+  std::function<void()> MouseMove;
+  std::function<void()> MouseUp;
+  // Activation of the program moved to another window, or came back.
+  std::function<void()> Deactivated;
+  std::function<void()> Activated;
+  // A quit signal, or the window was closed.
+  std::function<void()> Quit;
+};
+
+class SdlEvents : public EventSource {
+ public:
+  explicit SdlEvents(SdlScreen& screen);
+
+  SaverInput Input;
+  // Off for a window owned by another program, which owns the input too.
+  bool TakeInput = true;
+
+  void Poll() override;
+  void Wait(int64_t timeoutMs) override;
+  void Wake() override;
+
+ private:
+  void Dispatch(const union SDL_Event& event);
+
+  SdlScreen& screen_;
+  uint32_t wakeEvent_;
+  bool focused_ = true;
+  bool focusChanged_ = false;
+};

@@ -1,0 +1,174 @@
+#include "platform/linux/SdlScreen.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/linux/QuitSignal.h"
+
+namespace {
+// A renderer that claims vsync but returns this many presents in a row far
+// within one refresh is not waiting for anything.
+constexpr int QuickPresentsToDistrust = 30;
+
+// OpenGL drawn by the processor (as on a virtual display) costs a core for what
+// SDL's own software renderer does in a fraction of one.
+bool DrawsGlInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned GL_RENDERER = 0x1F01;
+  const auto* name = glGetString ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+}  // namespace
+
+SdlVideo::SdlVideo() {
+  // Our own handlers end the run on SIGTERM and SIGINT.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The desktop's blanking is inhibited only while a saver runs, by our call.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Losing activation only stops the frame loop; the window stays.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A click ends the saver even when it is also what gives the window the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL's software renderer writes straight into the window, not through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only a desktop will do: SDL would otherwise try the console or no screen at all.
+  std::string drivers;
+  if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
+    drivers += drivers.empty() ? "wayland" : ",wayland";
+  }
+  if (drivers.empty()) throw NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+}
+
+SdlVideo::~SdlVideo() { SDL_Quit(); }
+
+SdlScreen::SdlScreen(const std::string& title) {
+  const int displays = SDL_GetNumVideoDisplays();
+  page_ = OpenOutput(0, title);
+  for (int display = 1; display < displays; ++display) blanks_.push_back(OpenOutput(display, title));
+
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(page_.renderer, &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode{};
+  const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(1)) / refresh;
+  lastPresent_ = nextBlank_ = std::chrono::steady_clock::now();
+
+  ShowBlack(page_);
+  for (const Output& blank : blanks_) ShowBlack(blank);
+}
+
+SdlScreen::~SdlScreen() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  for (Output& output : blanks_) {
+    SDL_DestroyRenderer(output.renderer);
+    SDL_DestroyWindow(output.window);
+  }
+  SDL_DestroyRenderer(page_.renderer);
+  SDL_DestroyWindow(page_.window);
+}
+
+SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title) {
+  Output output;
+  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+  // Made at the monitor's size from the start, so it never shows smaller.
+  SDL_Rect bounds{0, 0, 640, 480};
+  SDL_GetDisplayBounds(display, &bounds);
+  output.window = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
+  if (!output.window) throw NoDisplay(SDL_GetError());
+  output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (output.renderer && DrawsGlInSoftware(output.renderer)) {
+    SDL_DestroyRenderer(output.renderer);
+    output.renderer = nullptr;
+  }
+  if (!output.renderer) output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!output.renderer) throw NoDisplay(SDL_GetError());
+  return output;
+}
+
+void SdlScreen::ShowBlack(const Output& output) {
+  SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(output.renderer);
+  SDL_RenderPresent(output.renderer);
+}
+
+WindowHandle SdlScreen::Handle() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(page_.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    return WindowHandle(info.info.x11.window);
+  }
+  return 0;
+}
+
+bool SdlScreen::Owns(uint32_t sdlWindowId) const {
+  if (SDL_GetWindowID(page_.window) == sdlWindowId) return true;
+  for (const Output& blank : blanks_) {
+    if (SDL_GetWindowID(blank.window) == sdlWindowId) return true;
+  }
+  return false;
+}
+
+void SdlScreen::Repaint(uint32_t sdlWindowId) {
+  for (const Output& blank : blanks_) {
+    if (SDL_GetWindowID(blank.window) == sdlWindowId) ShowBlack(blank);
+  }
+}
+
+void SdlScreen::WaitForBlank() {
+  if (vsync_) return;  // the present itself waits
+  const auto now = std::chrono::steady_clock::now();
+  // A frame that came late starts the count afresh instead of rushing to catch up.
+  if (nextBlank_ + period_ < now) nextBlank_ = now;
+  nextBlank_ += period_;
+  std::this_thread::sleep_until(nextBlank_);
+}
+
+void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
+  if (QuitSignalled()) return;
+  if (!texture_ || textureWidth_ != page.Width || textureHeight_ != page.Height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(page_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 page.Width, page.Height);
+    if (!texture_) return;
+    textureWidth_ = page.Width;
+    textureHeight_ = page.Height;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  ExpandPage(page, ExpandPalette(palette), static_cast<uint32_t*>(pixels), size_t(pitch));
+  SDL_UnlockTexture(texture_);
+
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(page_.renderer, &width, &height);
+  const PagePlacement place = FitPage(page.Width, page.Height, width, height);
+  const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  SDL_SetRenderDrawColor(page_.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(page_.renderer);
+  SDL_RenderCopy(page_.renderer, texture_, nullptr, &target);
+
+  WaitForBlank();
+  SDL_RenderPresent(page_.renderer);
+
+  const auto now = std::chrono::steady_clock::now();
+  if (vsync_) {
+    quickPresents_ = now - lastPresent_ < period_ / 4 ? quickPresents_ + 1 : 0;
+    if (quickPresents_ >= QuickPresentsToDistrust) {
+      vsync_ = false;
+      nextBlank_ = now;
+    }
+  }
+  lastPresent_ = now;
+}

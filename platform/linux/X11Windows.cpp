@@ -1,0 +1,106 @@
+#include "platform/linux/X11Windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace x11 {
+
+namespace {
+int trappedErrors = 0;
+
+int RecordError(Display*, XErrorEvent*) {
+  ++trappedErrors;
+  return 0;
+}
+
+// A 32-bit window property of the root window, such as _NET_ACTIVE_WINDOW.
+Window RootWindowProperty(Display* display, const char* name) {
+  const Atom property = XInternAtom(display, name, True);
+  if (property == None) return None;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  Window value = None;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &remaining, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_WINDOW && format == 32 && count == 1) value = *reinterpret_cast<Window*>(data);
+    XFree(data);
+  }
+  return value;
+}
+}  // namespace
+
+ErrorTrap::ErrorTrap(Display* display)
+    : display_(display), previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(RecordError))) {
+  XSync(display_, False);
+  trappedErrors = 0;
+}
+
+ErrorTrap::~ErrorTrap() {
+  XSync(display_, False);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+}
+
+bool ErrorTrap::Failed() {
+  XSync(display_, False);
+  return trappedErrors != 0;
+}
+
+std::unique_ptr<Connection> Connection::Open() {
+  ::Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  return std::unique_ptr<Connection>(new Connection(display));
+}
+
+Connection::~Connection() { XCloseDisplay(display_); }
+
+WindowHandle Connection::ActiveWindow() {
+  ErrorTrap trap(display_);
+  Window active = RootWindowProperty(display_, "_NET_ACTIVE_WINDOW");
+  if (active == None) {
+    int revert = 0;
+    XGetInputFocus(display_, &active, &revert);
+    if (active == PointerRoot || active == DefaultRootWindow(display_)) active = None;
+  }
+  if (trap.Failed()) return 0;
+  return WindowHandle(active);
+}
+
+bool Connection::Exists(WindowHandle window) {
+  if (window == 0) return false;
+  ErrorTrap trap(display_);
+  XWindowAttributes attributes;
+  const bool found = XGetWindowAttributes(display_, Window(window), &attributes) != 0;
+  return !trap.Failed() && found;
+}
+
+bool Connection::Activate(WindowHandle window) {
+  if (!Exists(window)) return false;
+  ErrorTrap trap(display_);
+  const Window root = DefaultRootWindow(display_);
+  if (RootWindowProperty(display_, "_NET_SUPPORTING_WM_CHECK") != None) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // asked for by a pager-like tool: the window manager obeys
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, Window(window), &attributes);
+    XRaiseWindow(display_, Window(window));
+    if (attributes.map_state == IsViewable) XSetInputFocus(display_, Window(window), RevertToParent, CurrentTime);
+  }
+  return !trap.Failed();
+}
+
+void Connection::Bell() {
+  XBell(display_, 0);
+  XFlush(display_);
+}
+
+}  // namespace x11

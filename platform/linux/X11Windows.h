@@ -1,0 +1,55 @@
+// What the program asks of the X server directly: the active window, raising
+// windows of other programs, and whether a window id names a window. Every call
+// survives ids that name nothing: X errors are caught, never fatal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/os.h"
+
+struct _XDisplay;
+
+namespace x11 {
+
+// A connection of our own to the display named by $DISPLAY.
+class Connection {
+ public:
+  // Nullptr when there is no display.
+  static std::unique_ptr<Connection> Open();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  _XDisplay* Display() const { return display_; }
+
+  // The window the window manager calls active, else the one with the input
+  // focus; 0 when there is none.
+  WindowHandle ActiveWindow();
+  // Asks the window manager to activate the window, and raises and focuses it
+  // when there is no window manager. False when the id names no window.
+  bool Activate(WindowHandle window);
+  bool Exists(WindowHandle window);
+  void Bell();
+
+ private:
+  explicit Connection(_XDisplay* display) : display_(display) {}
+  _XDisplay* display_;
+};
+
+// While one lives, X errors of any connection are recorded instead of ending the
+// process; Failed syncs the connection and says whether one came.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(_XDisplay* display);
+  ~ErrorTrap();
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  bool Failed();
+
+ private:
+  _XDisplay* display_;
+  void (*previous_)();  // the handler in place before, as Xlib's own type
+};
+
+}  // namespace x11

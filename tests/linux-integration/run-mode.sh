@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The full-screen saver under Xvfb. One case per run: run-mode.sh CASE.
+source "$(dirname "$0")/common.sh"
+case_name=$1
+
+# Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
+start_display 1280x720
+FADE_IN=2.5  # the set-up's fade-in: 103 vertical blanks at 60 Hz, and a margin
+
+start_saver() {
+  start_program /s
+  WINDOW=$(wait_for_window KORVANE)
+}
+
+# exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
+exit_case() {
+  start_saver
+  sleep "$FADE_IN"
+  xdotool "$@"
+  wait_for_exit "$PROGRAM" 6
+  [ "$STATUS" = 0 ] || fail "$*: exit status $STATUS"
+}
+
+case "$case_name" in
+  covers)
+    start_saver
+    [ "$("$XPROBE" size "$WINDOW")" = "1280 720" ] || fail "window is $("$XPROBE" size "$WINDOW")"
+    ;;
+  scene)
+    start_saver
+    sleep "$FADE_IN"
+    sleep 1
+    screenshot run-mode
+    lit=$("$XPROBE" lit 160 0 960 720)
+    [ "$lit" -gt 20000 ] || fail "the page shows only $lit lit pixels"
+    [ "$("$XPROBE" lit 0 0 160 720)" = 0 ] || fail "the left bar is not black"
+    [ "$("$XPROBE" lit 1120 0 160 720)" = 0 ] || fail "the right bar is not black"
+    ;;
+  keep-running)
+    # Speed keys and keys without a character leave the saver running.
+    start_saver
+    sleep "$FADE_IN"
+    for key in equal minus KP_Subtract equal Tab Shift_L Control_L Left Delete F5 Caps_Lock Caps_Lock; do
+      xdotool key "$key"
+      sleep 0.05
+    done
+    sleep 0.5
+    expect_running "$PROGRAM" "speed keys and keys without a character"
+    ;;
+  exit-letter) exit_case key a ;;
+  exit-esc) exit_case key Escape ;;
+  exit-enter) exit_case key Return ;;
+  exit-ctrl-letter) exit_case key ctrl+c ;;
+  exit-alt) exit_case key Alt_L ;;
+  exit-f10) exit_case key F10 ;;
+  exit-click) exit_case click 1 ;;
+  mouse)
+    start_saver
+    sleep "$FADE_IN"
+    # Six moves in a moment are tolerated, even if a tick falls among them.
+    moves() { local x; for x in "$@"; do echo mousemove "$x" 300; done; }
+    xdotool $(moves 100 200 300 400 500 600)
+    sleep 1.2
+    expect_running "$PROGRAM" "six mouse moves"
+    # A burst is not: one xdotool, so that the moves come close together.
+    xdotool $(moves $(seq 100 20 700))
+    wait_for_exit "$PROGRAM" 6
+    [ "$STATUS" = 0 ] || fail "burst: exit status $STATUS"
+    ;;
+  sigterm | sigint)
+    start_saver
+    sleep "$FADE_IN"
+    kill -"${case_name#sig}" "$PROGRAM"
+    # At once: well within the 1.7 s that the exit fade would take.
+    wait_for_exit "$PROGRAM" 1
+    [ "$STATUS" = 0 ] || fail "$case_name: exit status $STATUS"
+    ;;
+  sigterm-during-fade-in)
+    start_saver
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM" 1
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  no-display)
+    status=0
+    DISPLAY= WAYLAND_DISPLAY= "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    [ "$status" = 1 ] || fail "exit status $status without a display"
+    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    [ ! -s "$WORK/stdout" ] || fail "stdout: $(cat "$WORK/stdout")"
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "ok: run mode $case_name"
