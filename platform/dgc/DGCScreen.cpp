@@ -5,7 +5,7 @@
 // ---- GlyphCache -----------------------------------------------------------
 
 const GlyphMask& GlyphCache::Glyph(char32_t character, int32_t pixelSize) {
-  const auto key = std::make_pair(pixelSize, character);
+  const uint64_t key = uint64_t(uint32_t(pixelSize)) << 32 | character;
   auto found = glyphs_.find(key);
   if (found == glyphs_.end()) found = glyphs_.emplace(key, source_.Render(character, pixelSize)).first;
   return found->second;

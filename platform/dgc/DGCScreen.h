@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -25,8 +25,8 @@ class GlyphCache {
 
  private:
   GlyphSource& source_;
-  std::map<std::pair<int32_t, char32_t>, GlyphMask> glyphs_;
-  std::map<int32_t, int32_t> ascents_;
+  std::unordered_map<uint64_t, GlyphMask> glyphs_;
+  std::unordered_map<int32_t, int32_t> ascents_;
 };
 
 class TDGCScreen {

@@ -69,6 +69,12 @@ void TDGCSurface::EraseRect(const TRect& rect, uint8_t color) {
 
 namespace {
 
+// Rows that do not overlap: written without branches so the compiler can
+// vectorise it, since every sprite of a frame goes through here.
+void KeyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int32_t width, uint8_t key) {
+  for (int32_t x = 0; x < width; ++x) d[x] = s[x] != key ? s[x] : d[x];
+}
+
 // Copies a width x height block row by row in an order that reads every source
 // pixel before it is overwritten, so overlapping copies act as a block move.
 void CopyBlock(uint8_t* dst, const uint8_t* src, int32_t dstPitch, int32_t srcPitch, int32_t width,
@@ -80,6 +86,8 @@ void CopyBlock(uint8_t* dst, const uint8_t* src, int32_t dstPitch, int32_t srcPi
     const uint8_t* s = src + ptrdiff_t(row) * srcPitch;
     if (!keyed) {
       std::memmove(d, s, size_t(width));
+    } else if (d + width <= s || s + width <= d) {
+      KeyedRow(d, s, width, key);
     } else if (d > s) {
       for (int32_t x = width - 1; x >= 0; --x)
         if (s[x] != key) d[x] = s[x];
@@ -192,8 +200,7 @@ void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
     for (int32_t row = rowFrom; row < rowTo; ++row) {
       const uint8_t* bits = glyph.Bits.data() + size_t(row) * size_t(glyph.Width);
       uint8_t* target = surface_.Row(gy + row) + gx;
-      for (int32_t col = colFrom; col < colTo; ++col)
-        if (bits[col]) target[col] = ink;
+      for (int32_t col = colFrom; col < colTo; ++col) target[col] = bits[col] ? ink : target[col];
     }
     pen += glyph.Advance;
   }
