@@ -1,0 +1,22 @@
+// The one stored setting: the animation speed, 0 (slowest) to 5.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/registry.h"
+
+inline constexpr const char* SpeedKey = "Software\\Velthorn";
+inline constexpr const char* SpeedValueName = "Speed";
+
+// Stores the dialog's position, creating the key when missing. Nothing is
+// written and nothing said when the key cannot be opened; a failed write
+// raises "Failed to set data for 'Speed'".
+void StoreSpeed(RegistryBackend& registry, int32_t position);
+
+// The dialog's position, clamped to 0..5; nullopt when nothing could be read.
+std::optional<int32_t> ReadDialogSpeedPosition(RegistryBackend& registry);
+// The preview's pause between two wipe steps in ms; 5 when nothing could be read.
+int32_t ReadPreviewDelay(RegistryBackend& registry);
+// The scene's starting SpeedLevel, 1..6; 4 when nothing could be read.
+int32_t ReadStartingSpeedLevel(RegistryBackend& registry);

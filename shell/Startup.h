@@ -1,0 +1,32 @@
+// Start-up: the command line decides the one mode this process runs in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os.h"
+
+enum TSaverMode { smConfigure, smRun, smPreview, smChangePassword };
+
+// Set once by ParseCommandLine, read by the program entry and the modes.
+extern TSaverMode SaverMode;
+extern WindowHandle ParentWindow;
+extern WindowHandle ForegroundAtStart;
+// Marks the module as a library, so that the application object makes no
+// hidden window of its own.
+extern bool IsLibrary;
+
+// arguments are the command line's arguments after the program's own path.
+void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os);
+
+// The run-time's string-to-integer conversion: decimal digits with an optional
+// sign, or hexadecimal digits after "$"; nullopt for anything else or overflow.
+std::optional<int32_t> StrToInt(std::string_view text);
+
+// Splits a raw command line the way the system does for C programs: blanks
+// separate, double quotes group, 2n backslashes before a quote give n and the
+// quote groups, 2n+1 give n and a literal quote. The program's path comes
+// first and is taken up to the next blank, or between its quotes, as it stands.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);

@@ -1,0 +1,245 @@
+// Start-up: the switch, the window argument, the raw command line, the entry.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/headless/Backend.h"
+#include "shell/ProgramEntry.h"
+#include "shell/Startup.h"
+
+namespace {
+
+constexpr WindowHandle DisplaySettings = 4242;
+
+struct ParseCase {
+  std::vector<std::string> arguments;
+  TSaverMode mode;
+  WindowHandle parent;
+  WindowHandle foreground;  // ForegroundAtStart afterwards
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  *out << "{";
+  for (const auto& a : c.arguments) *out << '"' << a << "\" ";
+  *out << "}";
+}
+
+class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {
+ protected:
+  void SetUp() override {
+    SaverMode = smConfigure;
+    ParentWindow = 0;
+    ForegroundAtStart = 999;  // step 1 must clear it
+    IsLibrary = false;
+    backend.Os.Foreground = DisplaySettings;
+  }
+  headless::Backend backend;
+};
+
+TEST_P(ParseCommandLineTest, SetsModeAndWindows) {
+  const ParseCase& c = GetParam();
+  ParseCommandLine(c.arguments, backend.Os);
+  EXPECT_EQ(SaverMode, c.mode);
+  EXPECT_EQ(ParentWindow, c.parent);
+  EXPECT_EQ(ForegroundAtStart, c.foreground);
+  EXPECT_TRUE(IsLibrary);
+}
+
+constexpr WindowHandle Fg = DisplaySettings;
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, ParseCommandLineTest,
+    testing::Values(
+        // No arguments: the saver, and nothing to bring back afterwards.
+        ParseCase{{}, smRun, 0, 0},
+        ParseCase{{"/s"}, smRun, 0, Fg}, ParseCase{{"/S"}, smRun, 0, Fg}, ParseCase{{"-s"}, smRun, 0, Fg},
+        // Any first character is dropped; only a-z are upper-cased.
+        ParseCase{{"/c"}, smConfigure, 0, Fg}, ParseCase{{"-C"}, smConfigure, 0, Fg},
+        ParseCase{{"xc"}, smConfigure, 0, Fg}, ParseCase{{"cc"}, smConfigure, 0, Fg},
+        ParseCase{{"\xC3\xA9" "c"}, smConfigure, 0, Fg},  // a two-byte first character
+        ParseCase{{"/c", "1234"}, smConfigure, 0, Fg},
+        // The whole switch is compared.
+        ParseCase{{"/c:1234"}, smRun, 0, Fg}, ParseCase{{"/p:1234"}, smRun, 0, Fg},
+        ParseCase{{"/pp", "1234"}, smRun, 0, Fg}, ParseCase{{"C"}, smRun, 0, Fg}, ParseCase{{""}, smRun, 0, Fg},
+        ParseCase{{"/\xC3\xA7"}, smRun, 0, Fg},  // non-ASCII letters keep their case
+        ParseCase{{"/p", "1234"}, smPreview, 1234, 0}, ParseCase{{"/P", "1234", "extra"}, smPreview, 1234, 0},
+        ParseCase{{"/p"}, smRun, 0, Fg},
+        ParseCase{{"/a", "1234"}, smChangePassword, 1234, 0}, ParseCase{{"/a"}, smRun, 0, Fg},
+        // The window argument, through the run-time's conversion; failures give 0.
+        ParseCase{{"/p", "abc"}, smPreview, 0, 0}, ParseCase{{"/p", "0"}, smPreview, 0, 0},
+        ParseCase{{"/p", ""}, smPreview, 0, 0}, ParseCase{{"/p", "$1F"}, smPreview, 31, 0},
+        ParseCase{{"/p", "$1f"}, smPreview, 31, 0}, ParseCase{{"/p", "+12"}, smPreview, 12, 0},
+        ParseCase{{"/p", "-5"}, smPreview, WindowHandle(-5), 0},
+        ParseCase{{"/p", "2147483647"}, smPreview, 2147483647u, 0},
+        ParseCase{{"/p", "2147483648"}, smPreview, 0, 0}, ParseCase{{"/p", "12 "}, smPreview, 0, 0},
+        ParseCase{{"/a", "0x10"}, smChangePassword, 0, 0}));
+
+TEST_F(ParseCommandLineTest, AsksForTheForegroundWindowOnlyWhenItIsKept) {
+  ParseCommandLine({"/p", "1234"}, backend.Os);
+  ParseCommandLine({}, backend.Os);
+  EXPECT_TRUE(backend.Os.Calls.empty());
+}
+
+struct NumberCase {
+  const char* text;
+  std::optional<int32_t> value;
+};
+
+class StrToIntTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(StrToIntTest, ConvertsOrFails) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, StrToIntTest,
+    testing::Values(NumberCase{"0", 0}, NumberCase{"-0", 0}, NumberCase{"007", 7}, NumberCase{"-2147483648", INT32_MIN},
+                    NumberCase{"-2147483649", std::nullopt}, NumberCase{"99999999999999999999", std::nullopt},
+                    NumberCase{"$7FFFFFFF", INT32_MAX}, NumberCase{"$FFFFFFFF", -1},
+                    NumberCase{"$100000000", std::nullopt}, NumberCase{"-$10", -16}, NumberCase{"$", std::nullopt},
+                    NumberCase{"$-1", std::nullopt}, NumberCase{"$1G", std::nullopt}, NumberCase{"-", std::nullopt},
+                    NumberCase{"+", std::nullopt}, NumberCase{" 1", std::nullopt}, NumberCase{"1e3", std::nullopt}));
+
+struct SplitCase {
+  const char* commandLine;
+  std::vector<std::string> arguments;
+};
+
+class SplitCommandLineTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTest, SplitsAsTheSystemDoes) {
+  EXPECT_EQ(SplitCommandLine(GetParam().commandLine), GetParam().arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SplitCommandLineTest,
+    testing::Values(
+        SplitCase{"", {}}, SplitCase{"korvane.scr", {"korvane.scr"}},
+        SplitCase{"korvane.scr /p 1234", {"korvane.scr", "/p", "1234"}},
+        SplitCase{"korvane.scr \t /s  \t", {"korvane.scr", "/s"}},
+        // A quoted program path keeps its blanks and its backslashes as they stand.
+        SplitCase{R"("C:\Program Files\Velthorn\korvane.scr" /c:1234)",
+                  {R"(C:\Program Files\Velthorn\korvane.scr)", "/c:1234"}},
+        SplitCase{R"("C:\a b\"x)", {R"(C:\a b\)", "x"}},
+        SplitCase{R"(k "two words" "/p" 12)", {"k", "two words", "/p", "12"}},
+        SplitCase{R"(k ab"c d"e)", {"k", "abc de"}}, SplitCase{R"(k "")", {"k", ""}},
+        SplitCase{R"(k "unclosed quote)", {"k", "unclosed quote"}},
+        // Backslashes count only before a quote.
+        SplitCase{R"(k a\b c\\d)", {"k", R"(a\b)", R"(c\\d)"}}, SplitCase{R"(k a\"b)", {"k", R"(a"b)"}},
+        SplitCase{R"(k a\\"b c")", {"k", R"(a\b c)"}}, SplitCase{R"(k a\\\"b)", {"k", R"(a\"b)"}},
+        SplitCase{R"(k "dir\\" next)", {"k", R"(dir\)", "next"}},
+        SplitCase{R"(k "say ""hi""")", {"k", R"(say "hi")"}}));
+
+// ---- The program entry ------------------------------------------------------
+
+struct EntryCase {
+  TSaverMode mode;
+  WindowHandle parent;
+  WindowHandle foreground;
+  const char* ran;           // the runner called, "" for none
+  bool bringsForegroundBack;
+};
+
+class ProgramEntryTest : public testing::TestWithParam<EntryCase> {
+ protected:
+  headless::Backend backend;
+  std::string ran;
+  ModeRunners Runners() {
+    return {[this] { ran += "run"; }, [this] { ran += "configure"; }, [this] { ran += "preview"; },
+            [this] { ran += "password"; }, nullptr};
+  }
+};
+
+TEST_P(ProgramEntryTest, StartsOneModeAndEndsWithZero) {
+  const EntryCase& c = GetParam();
+  SaverMode = c.mode;
+  ParentWindow = c.parent;
+  ForegroundAtStart = c.foreground;
+  EXPECT_EQ(ProgramEntry(backend.Os, Runners()), 0);
+  EXPECT_EQ(ran, c.ran);
+  const std::vector<std::string> expected =
+      c.bringsForegroundBack ? std::vector<std::string>{"SetForegroundWindow(" + std::to_string(c.foreground) + ")"}
+                             : std::vector<std::string>{};
+  EXPECT_EQ(backend.Os.Calls, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProgramEntryTest,
+                         testing::Values(EntryCase{smRun, 0, 0, "run", false}, EntryCase{smRun, 0, 77, "run", true},
+                                         EntryCase{smConfigure, 0, 77, "configure", false},
+                                         EntryCase{smPreview, 1234, 0, "preview", false},
+                                         EntryCase{smPreview, 0, 0, "", false},
+                                         EntryCase{smChangePassword, 1234, 0, "password", false},
+                                         EntryCase{smChangePassword, 0, 0, "", false}));
+
+TEST_F(ProgramEntryTest, AFailingModeIsReportedAndStillEndsWithZero) {
+  SaverMode = smRun;
+  ForegroundAtStart = 77;
+  ModeRunners runners = Runners();
+  runners.Run = [] { throw std::runtime_error("no display"); };
+  std::string reported;
+  runners.ReportError = [&](const std::exception& e) { reported = e.what(); };
+  EXPECT_EQ(ProgramEntry(backend.Os, runners), 0);
+  EXPECT_EQ(reported, "no display");
+  EXPECT_EQ(backend.Os.Calls, std::vector<std::string>{"SetForegroundWindow(77)"});
+}
+
+// ---- The password change ----------------------------------------------------
+
+struct PasswordCall {
+  std::string provider;
+  WindowHandle owner = 0;
+  uint32_t reserved1 = 1, reserved2 = 1;
+  int count = 0;
+} lastPasswordCall;
+
+uint32_t KORVANE_WINAPI FakePwdChangePassword(const char* provider, WindowHandle owner, uint32_t r1, uint32_t r2) {
+  lastPasswordCall = {provider, owner, r1, r2, lastPasswordCall.count + 1};
+  return 0;
+}
+
+class ChangePasswordTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    lastPasswordCall = {};
+    ParentWindow = 1234;
+  }
+  headless::Backend backend;
+};
+
+TEST_F(ChangePasswordTest, CallsTheSystemDialogWithItsArgumentsAndUnloads) {
+  struct DirectoryCase {
+    const char* directory;
+    const char* library;
+  };
+  for (const DirectoryCase& c : {DirectoryCase{"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM\\MPR.DLL"},
+                                 DirectoryCase{"C:\\WINDOWS\\SYSTEM\\", "C:\\WINDOWS\\SYSTEM\\MPR.DLL"},
+                                 DirectoryCase{"", "MPR.DLL"}}) {
+    SCOPED_TRACE(c.directory);
+    headless::Backend system;
+    system.Os.SystemDirectory = c.directory;
+    system.Os.AddLibrary(c.library, {{"PwdChangePasswordA", reinterpret_cast<void*>(&FakePwdChangePassword)}});
+    lastPasswordCall = {};
+    ChangePassword(system.Os);
+    EXPECT_EQ(system.Os.Calls, (std::vector<std::string>{"GetSystemDirectory", std::string("LoadLibrary(") + c.library + ")",
+                                                         "GetProcAddress(PwdChangePasswordA)", "FreeLibrary"}));
+    EXPECT_EQ(lastPasswordCall.count, 1);
+    EXPECT_EQ(lastPasswordCall.provider, "SCRSAVE");
+    EXPECT_EQ(lastPasswordCall.owner, 1234u);
+    EXPECT_EQ(lastPasswordCall.reserved1, 0u);
+    EXPECT_EQ(lastPasswordCall.reserved2, 0u);
+  }
+}
+
+TEST_F(ChangePasswordTest, DoesNothingWithoutTheLibraryOrItsEntryPoint) {
+  ChangePassword(backend.Os);
+  EXPECT_EQ(backend.Os.Calls,
+            (std::vector<std::string>{"GetSystemDirectory", "LoadLibrary(C:\\WINDOWS\\system32\\MPR.DLL)"}));
+
+  headless::Backend other;
+  other.Os.AddLibrary("C:\\WINDOWS\\system32\\MPR.DLL", {{"WNetGetUserA", nullptr}});
+  ChangePassword(other.Os);
+  EXPECT_EQ(other.Os.Calls.back(), "FreeLibrary");
+  EXPECT_EQ(lastPasswordCall.count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The stored speed: one writer and three readers, each with its own default.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "TempFolder.h"
+#include "platform/headless/Backend.h"
+#include "platform/linux/RegistryFile.h"
+#include "platform/vcl/Registry.h"
+#include "shell/SpeedStore.h"
+
+namespace {
+
+RegValue Dword(int32_t v) {
+  const auto u = uint32_t(v);
+  return {REG_DWORD, {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)}};
+}
+
+enum class Stored { NoKey, NoValue, Value };
+
+struct ReaderCase {
+  const char* name;
+  Stored stored;
+  RegValue value;
+  std::optional<int32_t> dialogPosition;
+  int32_t previewDelay;
+  int32_t speedLevel;
+};
+
+class SpeedReadersTest : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(SpeedReadersTest, ClampAndMapTheStoredValue) {
+  const ReaderCase& c = GetParam();
+  headless::MemoryRegistry registry;
+  if (c.stored != Stored::NoKey) registry.CreateKey("Software\\Velthorn");
+  if (c.stored == Stored::Value) registry.WriteValue("Software\\Velthorn", "Speed", c.value);
+  EXPECT_EQ(ReadDialogSpeedPosition(registry), c.dialogPosition);
+  EXPECT_EQ(ReadPreviewDelay(registry), c.previewDelay);
+  EXPECT_EQ(ReadStartingSpeedLevel(registry), c.speedLevel);
+}
+
+const RegValue StringThree{REG_SZ, {'3', 0, 0, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, SpeedReadersTest,
+    testing::Values(ReaderCase{"NoKey", Stored::NoKey, {}, std::nullopt, 5, 4},
+                    ReaderCase{"NoValue", Stored::NoValue, {}, std::nullopt, 5, 4},
+                    ReaderCase{"StringThree", Stored::Value, StringThree, std::nullopt, 5, 4},
+                    ReaderCase{"ShortDword", Stored::Value, RegValue{REG_DWORD, {3}}, std::nullopt, 5, 4},
+                    ReaderCase{"Binary", Stored::Value, RegValue{REG_BINARY, {3, 0, 0, 0}}, std::nullopt, 5, 4},
+                    ReaderCase{"Lowest", Stored::Value, Dword(INT32_MIN), 0, 1000, 1},
+                    ReaderCase{"MinusSeven", Stored::Value, Dword(-7), 0, 1000, 1},
+                    ReaderCase{"MinusOne", Stored::Value, Dword(-1), 0, 1000, 1},
+                    ReaderCase{"Zero", Stored::Value, Dword(0), 0, 1000, 1},
+                    ReaderCase{"One", Stored::Value, Dword(1), 1, 500, 2},
+                    ReaderCase{"Two", Stored::Value, Dword(2), 2, 100, 3},
+                    ReaderCase{"Three", Stored::Value, Dword(3), 3, 20, 4},
+                    ReaderCase{"Four", Stored::Value, Dword(4), 4, 5, 5},
+                    ReaderCase{"Five", Stored::Value, Dword(5), 5, 0, 6},
+                    ReaderCase{"Six", Stored::Value, Dword(6), 5, 0, 6},
+                    ReaderCase{"Nine", Stored::Value, Dword(9), 5, 0, 6},
+                    ReaderCase{"Highest", Stored::Value, Dword(INT32_MAX), 5, 0, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpeedStoreTest, TheWriterCreatesTheKeyAndStoresThePosition) {
+  headless::MemoryRegistry registry;
+  StoreSpeed(registry, 4);
+  EXPECT_EQ(registry.ReadValue("Software\\Velthorn", "Speed"), Dword(4));
+  StoreSpeed(registry, 0);
+  EXPECT_EQ(ReadStartingSpeedLevel(registry), 1);
+}
+
+TEST(SpeedStoreTest, TheWriterIsSilentWhenTheKeyCannotBeOpened) {
+  headless::MemoryRegistry registry;
+  registry.FailWrites = true;
+  EXPECT_NO_THROW(StoreSpeed(registry, 4));
+  EXPECT_FALSE(registry.KeyExists("Software\\Velthorn"));
+}
+
+TEST(SpeedStoreTest, OverTheRegistryFile) {
+  TempFolder folder;
+  const std::string path = folder.Path("registry.reg");
+  const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n";
+  struct FileCase {
+    std::string text;
+    int32_t speedLevel;
+  };
+  for (const FileCase& c : {FileCase{header + "\"Speed\"=\"3\"\r\n", 4}, FileCase{header + "\"Speed\"=dword:fffffff9\r\n", 1},
+                            FileCase{header + "\"Speed\"=dword:00000009\r\n", 6}, FileCase{"garbage", 4}}) {
+    SCOPED_TRACE(c.text);
+    WriteFile(path, c.text);
+    RegistryFile file(path);
+    EXPECT_EQ(ReadStartingSpeedLevel(file), c.speedLevel);
+  }
+  // A file that cannot be parsed makes the write itself fail, loudly.
+  RegistryFile file(path);
+  try {
+    StoreSpeed(file, 2);
+    ADD_FAILURE() << "the write should have failed";
+  } catch (const ERegistryException& e) {
+    EXPECT_STREQ(e.what(), "Failed to set data for 'Speed'");
+  }
+  EXPECT_EQ(ReadFile(path), "garbage");
+}
+
+}  // namespace
