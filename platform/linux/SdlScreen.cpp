@@ -45,9 +45,9 @@ SdlVideo::SdlVideo() {
   if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
     drivers += drivers.empty() ? "wayland" : ",wayland";
   }
-  if (drivers.empty()) throw NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (drivers.empty()) throw NoDisplay("no display to show the saver on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(std::string("no display to show the saver on: ") + SDL_GetError());
 }
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }

@@ -42,7 +42,7 @@ start_program() {
 wait_for_window() {
   local i id
   for i in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.05
   done
   fail "no window named '$1'"
@@ -72,4 +72,23 @@ screenshot() {
     mkdir -p "$KORVANE_SHOTS"
     import -window root "$KORVANE_SHOTS/$1.png"
   fi
+}
+
+# start_host W H: a window of our probe's; HOST is its id, HOST_PID its process.
+start_host() {
+  "$XPROBE" host "$1" "$2" >"$WORK/host" &
+  HOST_PID=$!
+  STARTED+=("$HOST_PID")
+  local i
+  for i in $(seq 100); do
+    [ -s "$WORK/host" ] && break
+    sleep 0.05
+  done
+  HOST=$(cat "$WORK/host")
+  [ -n "$HOST" ] || fail "the host window did not come up"
+}
+
+# stored_speed: the Speed line of the registry file, or "none".
+stored_speed() {
+  grep -o '"Speed"=[^[:space:]]*' "$KORVANE_REGISTRY" 2>/dev/null || echo none
 }

@@ -3,6 +3,7 @@
 //   xprobe lit X Y W H      how many pixels of that screen area are not black
 //   xprobe row WINDOW Y     one row of a window as runs of colours: "000000*3 ff0000*149"
 //   xprobe size WINDOW      the window's width and height
+//   xprobe owner WINDOW     the window it is transient for, 0 for none
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -19,7 +20,7 @@ namespace {
 volatile std::sig_atomic_t stop = 0;
 
 int Usage() {
-  std::fputs("usage: xprobe host W H | lit X Y W H | row WINDOW Y | size WINDOW\n", stderr);
+  std::fputs("usage: xprobe host W H | lit X Y W H | row WINDOW Y | size WINDOW | owner WINDOW\n", stderr);
   return 2;
 }
 
@@ -85,6 +86,13 @@ int Size(Display* display, Window window) {
   return 0;
 }
 
+int Owner(Display* display, Window window) {
+  Window owner = None;
+  XGetTransientForHint(display, window, &owner);
+  std::printf("%lu\n", owner);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,5 +109,6 @@ int main(int argc, char** argv) {
   if (command == "lit" && argc == 6) return Lit(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)));
   if (command == "row" && argc == 4) return Row(display, Window(number(2)), int(number(3)));
   if (command == "size" && argc == 3) return Size(display, Window(number(2)));
+  if (command == "owner" && argc == 3) return Owner(display, Window(number(2)));
   return Usage();
 }

@@ -1,0 +1,59 @@
+// The configuration dialog in GTK 3, laid out from the form design, and the
+// GLib main loop as the application's event source.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/vcl/Application.h"
+#include "resources/forms.h"
+#include "shell/savConf.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+// False when GTK cannot reach a display.
+bool StartGtk();
+
+class GtkEvents : public EventSource {
+ public:
+  void Poll() override;
+  void Wait(int64_t timeoutMs) override;
+  void Wake() override;
+};
+
+// A modal message box with the application's error text.
+void ShowGtkError(const std::string& message);
+
+class GtkConfigDialog : public ConfigView {
+ public:
+  explicit GtkConfigDialog(const forms::FormDesign& design);
+  ~GtkConfigDialog() override;
+  GtkConfigDialog(const GtkConfigDialog&) = delete;
+  GtkConfigDialog& operator=(const GtkConfigDialog&) = delete;
+
+  // Creates the window for the form (its CreateParams decide the owner) and shows it.
+  void Show(TfrmConfig& form);
+  // Called once the window has gone.
+  std::function<void()> OnClosed;
+
+  void SetSpeedBarPosition(int32_t position) override;
+  int32_t SpeedBarPosition() override;
+  void SetSpeedLabel(const std::string& text) override;
+  void CloseWindow() override;
+
+ private:
+  static void SpeedBarMoved(void* range, GtkConfigDialog* self);
+  static int KeyPressed(GtkWidget* window, void* event, GtkConfigDialog* self);
+  static int DeleteEvent(GtkWidget* window, void* event, GtkConfigDialog* self);
+
+  const forms::FormDesign& design_;
+  TfrmConfig* form_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* speedBar_ = nullptr;
+  GtkWidget* speedLabel_ = nullptr;
+  GtkWidget* okButton_ = nullptr;
+  GtkWidget* cancelButton_ = nullptr;
+  unsigned long speedBarHandler_ = 0;
+  WindowHandle owner_ = 0;
+};
