@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "platform/headless/Backend.h"
-#include "platform/vcl/Registry.h"
 #include "shell/SpeedStore.h"
 #include "shell/Startup.h"
 #include "shell/preview.h"
