@@ -136,14 +136,16 @@ void TApplication::Synchronize(const std::function<void()>& call) {
 }
 
 void TApplication::RunSynchronized() {
-  for (;;) {
-    SyncRequest* request;
-    {
-      std::lock_guard lock(syncMutex_);
-      if (syncQueue_.empty()) return;
-      request = syncQueue_.front();
-      syncQueue_.pop_front();
-    }
+  // Only the calls waiting now: a thread that hands over its next call at once
+  // must not keep the loop from its messages.
+  std::vector<SyncRequest*> waiting;
+  {
+    std::lock_guard lock(syncMutex_);
+    if (syncQueue_.empty()) return;
+    waiting.assign(syncQueue_.begin(), syncQueue_.end());
+    syncQueue_.clear();
+  }
+  for (SyncRequest* request : waiting) {
     try {
       (*request->call)();
     } catch (...) {
