@@ -52,6 +52,28 @@ TEST(ApplicationTest, SynchronizeRunsOnTheMainThreadAndIsRefusedOnceTheLoopHasEn
   EXPECT_EQ(ran, 3);
 }
 
+// A thread without a pause hands over its next call at once; each pass of the
+// loop must still come back to its messages.
+TEST(ApplicationTest, AThreadThatNeverPausesCannotStarveTheLoop) {
+  headless::Backend backend;
+  TApplication application(backend.Services);
+  std::atomic<bool> stop{false};
+  std::atomic<int> ran{0};
+  std::thread busy([&] {
+    while (!stop) application.Synchronize([&] { ++ran; });
+  });
+  while (ran == 0) application.ProcessMessages();
+  for (int pass = 0; pass < 50; ++pass) {
+    const int before = ran;
+    application.ProcessMessages();
+    EXPECT_LE(ran - before, 1) << "one pass ran every call the thread kept handing over";
+  }
+  stop = true;
+  application.Terminate();
+  application.Run();  // ends at once and lets the thread go
+  busy.join();
+}
+
 TEST(ApplicationTest, ExceptionsOfHandlersReachTheHookAndTheLoopGoesOn) {
   headless::Backend backend;
   TApplication application(backend.Services);
