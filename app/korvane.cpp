@@ -12,12 +12,14 @@
 #include "platform/linux/SdlEvents.h"
 #include "platform/linux/SdlScreen.h"
 #include "platform/linux/SteadyClock.h"
+#include "platform/linux/X11Preview.h"
 #include "platform/linux/X11Windows.h"
 #include "platform/vcl/Application.h"
 #include "resources/SceneImages.h"
 #include "resources/forms.h"
 #include "scene/saver1.h"
 #include "shell/ProgramEntry.h"
+#include "shell/preview.h"
 #include "shell/Startup.h"
 #include "shell/savConf.h"
 
@@ -90,6 +92,21 @@ void RunConfigure(LinuxOs& os) {
   application.Run();
 }
 
+void RunPreviewMode(LinuxOs& os, x11::Connection* x) {
+  if (!x) throw NoDisplay("no display to show the preview on");
+  // The window may go away between two draw steps: that is no failure.
+  x11::ErrorTrap ignoreErrors(x->Display());
+  PipeEvents events;
+  NoPage page;
+  NoGlyphs glyphs;
+  SteadyClock clock;
+  RegistryFile registry(RegistryFile::DefaultPath());
+  Platform platform{os, registry, page, glyphs, clock, events};
+  TApplication application(platform);
+  X11PreviewWindows windows(x->Display(), application, events);
+  RunPreview(application, windows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +119,7 @@ int main(int argc, char** argv) {
   ModeRunners modes;
   modes.Run = [&os] { RunSaver(os); };
   modes.Configure = [&os] { RunConfigure(os); };
+  modes.Preview = [&os, &x] { RunPreviewMode(os, x.get()); };
   // The system has no password service here, so this does nothing.
   modes.ChangePassword = [&os] { ChangePassword(os); };
   modes.ReportError = [&failed](const std::exception& error) {

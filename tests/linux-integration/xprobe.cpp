@@ -4,6 +4,7 @@
 //   xprobe row WINDOW Y     one row of a window as runs of colours: "000000*3 ff0000*149"
 //   xprobe size WINDOW      the window's width and height
 //   xprobe owner WINDOW     the window it is transient for, 0 for none
+//   xprobe parent WINDOW    the window's parent
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,7 +21,7 @@ namespace {
 volatile std::sig_atomic_t stop = 0;
 
 int Usage() {
-  std::fputs("usage: xprobe host W H | lit X Y W H | row WINDOW Y | size WINDOW | owner WINDOW\n", stderr);
+  std::fputs("usage: xprobe host W H | lit X Y W H | row WINDOW Y | size WINDOW | owner WINDOW | parent WINDOW\n", stderr);
   return 2;
 }
 
@@ -93,6 +94,15 @@ int Owner(Display* display, Window window) {
   return 0;
 }
 
+int Parent(Display* display, Window window) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 1;
+  if (children) XFree(children);
+  std::printf("%lu\n", parent);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,5 +120,6 @@ int main(int argc, char** argv) {
   if (command == "row" && argc == 4) return Row(display, Window(number(2)), int(number(3)));
   if (command == "size" && argc == 3) return Size(display, Window(number(2)));
   if (command == "owner" && argc == 3) return Owner(display, Window(number(2)));
+  if (command == "parent" && argc == 3) return Parent(display, Window(number(2)));
   return Usage();
 }

@@ -1,0 +1,61 @@
+// The preview's window system on X: a child window in a window of another
+// program, its Expose and destruction as messages, and the screen's pixels.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/vcl/Application.h"
+#include "shell/PreviewWindows.h"
+
+struct _XDisplay;
+
+// Events for the message loop: only wake-ups from other threads, through a pipe
+// that a wait watches together with the X connection.
+class PipeEvents : public EventSource {
+ public:
+  PipeEvents();
+  ~PipeEvents() override;
+  PipeEvents(const PipeEvents&) = delete;
+  PipeEvents& operator=(const PipeEvents&) = delete;
+
+  void Poll() override;
+  void Wait(int64_t timeoutMs) override;
+  void Wake() override;
+  // Also returns when fd becomes readable.
+  void WaitWith(int fd, int64_t timeoutMs);
+
+ private:
+  int pipe_[2] = {-1, -1};
+};
+
+class X11PreviewWindows : public PreviewWindows {
+ public:
+  X11PreviewWindows(_XDisplay* display, TApplication& application, PipeEvents& events);
+
+  void RegisterClass(const std::string& className, uint32_t classStyle, TWindowProc windowProc) override;
+  // Empty for an id that names no window.
+  TRect GetWindowRect(WindowHandle window) override;
+  // 0 when the parent names no window.
+  WindowHandle CreateWindow(const std::string& className, const std::string& title, uint32_t style, int32_t x,
+                            int32_t y, int32_t width, int32_t height, WindowHandle parent) override;
+  std::unique_ptr<TCanvas> GetDC(WindowHandle window) override;
+  bool GetMessage(TMsg& message) override;
+  void TranslateMessage(const TMsg&) override {}
+  intptr_t DispatchMessage(const TMsg& message) override;
+  void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  intptr_t DefWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 0; }
+
+ private:
+  // The message an X event stands for; false when it stands for none.
+  bool Translate(const union _XEvent& event, TMsg& message);
+
+  _XDisplay* display_;
+  TApplication& application_;
+  PipeEvents& events_;
+  std::map<std::string, TWindowProc> classes_;
+  std::map<WindowHandle, TWindowProc> windows_;
+  std::deque<TMsg> posted_;
+};
