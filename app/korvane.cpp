@@ -1,6 +1,9 @@
 // korvane: the screen saver on a Linux desktop.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/linux/SdlScreen.h"
 #include "platform/linux/SteadyClock.h"
 #include "platform/linux/X11Preview.h"
+#include "platform/linux/XScreenSaver.h"
 #include "platform/linux/X11Windows.h"
 #include "platform/vcl/Application.h"
 #include "resources/SceneImages.h"
@@ -36,7 +40,20 @@ class NoGlyphs : public GlyphSource {
   GlyphMask Render(char32_t, int32_t) override { return {}; }
 };
 
-void RunSaver(LinuxOs& os) {
+// The registry file, with the stored speed replaced when -speed gave one.
+class SaverRegistry {
+ public:
+  explicit SaverRegistry(std::optional<int32_t> speed) : file_(RegistryFile::DefaultPath()) {
+    if (speed) overridden_.emplace(file_, *speed);
+  }
+  RegistryBackend& Backend() { return overridden_ ? static_cast<RegistryBackend&>(*overridden_) : file_; }
+
+ private:
+  RegistryFile file_;
+  std::optional<SpeedOverride> overridden_;
+};
+
+void RunSaver(LinuxOs& os, std::optional<int32_t> speed) {
   InstallQuitSignals();
   // The font first: finding it can take a while, and the screen should not
   // stand black meanwhile.
@@ -45,8 +62,8 @@ void RunSaver(LinuxOs& os) {
   SdlScreen screen("KORVANE");
   SdlEvents events(screen);
   SteadyClock clock;
-  RegistryFile registry(RegistryFile::DefaultPath());
-  Platform platform{os, registry, screen, glyphs, clock, events};
+  SaverRegistry registry(speed);
+  Platform platform{os, registry.Backend(), screen, glyphs, clock, events};
   TApplication application(platform);
   TKORVANE form(application, SceneImageLibrary());
   form.Handle = screen.Handle();
@@ -70,6 +87,30 @@ void RunSaver(LinuxOs& os) {
   events.Input.Quit = [&form] { form.Close(); };
 
   // Showing the main form activates it; that first activation sets the scene up.
+  application.Activate();
+  application.Run();
+}
+
+// In a window of XScreenSaver's: the daemon owns input and locking, so no
+// input reaches the form and the desktop's blanking is left alone.
+void RunHack(LinuxOs& os, x11::Connection* x, WindowHandle window, std::optional<int32_t> speed) {
+  if (!x) throw NoDisplay("no display to draw on");
+  InstallQuitSignals();
+  os.InhibitBlanking = false;
+  const WindowHandle target = window != 0 ? window : x->Root();
+  if (!x->Exists(target)) throw std::runtime_error("no window " + std::to_string(target) + " to draw in");
+  // The window may go away between two frames: that ends the run, it is no failure.
+  x11::ErrorTrap ignoreErrors(x->Display());
+  FreeTypeGlyphs glyphs;
+  X11WindowPresenter screen(x->Display(), target);
+  HackEvents events(x->Display(), target);
+  SteadyClock clock;
+  SaverRegistry registry(speed);
+  Platform platform{os, registry.Backend(), screen, glyphs, clock, events};
+  TApplication application(platform);
+  TKORVANE form(application, SceneImageLibrary());
+  form.Handle = target;
+  events.Quit = [&form] { form.Close(); };
   application.Activate();
   application.Run();
 }
@@ -110,14 +151,24 @@ void RunPreviewMode(LinuxOs& os, x11::Connection* x) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  HackOptions hack;
+  try {
+    hack = ParseHackOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
+  } catch (const std::invalid_argument& error) {
+    std::fprintf(stderr, "korvane: %s\n", error.what());
+    return 1;
+  }
   const auto x = x11::Connection::Open();
   LinuxOs os(x.get());
-  ParseCommandLine(arguments, os);
+  ParseCommandLine(hack.Rest, os);
 
   bool failed = false;
   ModeRunners modes;
-  modes.Run = [&os] { RunSaver(os); };
+  if (hack.InWindow) {
+    modes.Run = [&] { RunHack(os, x.get(), hack.Window, hack.Speed); };
+  } else {
+    modes.Run = [&] { RunSaver(os, hack.Speed); };
+  }
   modes.Configure = [&os] { RunConfigure(os); };
   modes.Preview = [&os, &x] { RunPreviewMode(os, x.get()); };
   // The system has no password service here, so this does nothing.

@@ -98,6 +98,8 @@ bool Connection::Activate(WindowHandle window) {
   return !trap.Failed();
 }
 
+WindowHandle Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
+
 void Connection::Bell() {
   XBell(display_, 0);
   XFlush(display_);

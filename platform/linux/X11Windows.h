@@ -30,6 +30,7 @@ class Connection {
   // when there is no window manager. False when the id names no window.
   bool Activate(WindowHandle window);
   bool Exists(WindowHandle window);
+  WindowHandle Root();
   void Bell();
 
  private:

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# korvane as an XScreenSaver hack under Xvfb. One case per run: hack.sh CASE.
+source "$(dirname "$0")/common.sh"
+case_name=$1
+start_display 1024x768
+
+case "$case_name" in
+  window-id)
+    start_host 400 300
+    start_program -window-id "$HOST"
+    sleep 3
+    lit=$("$XPROBE" lit 0 0 400 300)
+    [ "$lit" -gt 3000 ] || fail "the window shows only $lit lit pixels"
+    # The daemon owns the input: nothing of it ends the hack.
+    xdotool mousemove 100 100 key a click 1 mousemove 200 200 mousemove 300 250
+    sleep 0.5
+    expect_running "$PROGRAM" "input"
+    # It follows the window's size: 400 x 100 shows the page at 133 x 100 in the middle.
+    xdotool windowsize "$HOST" 400 100
+    sleep 0.5
+    [ "$("$XPROBE" lit 0 0 133 100)" = 0 ] || fail "the left bar is not black"
+    [ "$("$XPROBE" lit 267 0 133 100)" = 0 ] || fail "the right bar is not black"
+    [ "$("$XPROBE" lit 134 0 132 100)" -gt 500 ] || fail "the page does not show after the resize"
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM" 1
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  environment)
+    # The daemon's window wins over -root.
+    start_host 320 240
+    XSCREENSAVER_WINDOW="$HOST" start_program -root
+    sleep 3
+    [ "$("$XPROBE" lit 0 0 320 240)" -gt 2000 ] || fail "nothing drawn in the daemon's window"
+    [ "$("$XPROBE" lit 320 0 704 768)" = 0 ] || fail "drawn outside the daemon's window"
+    ;;
+  window-gone)
+    start_host 320 240
+    start_program -window-id "$HOST"
+    sleep 2.5
+    kill "$HOST_PID"
+    wait_for_exit "$PROGRAM" 1
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  bad-speed)
+    STATUS=0
+    "$KORVANE" -root -speed 9 >"$WORK/stdout" 2>"$WORK/stderr" || STATUS=$?
+    [ "$STATUS" = 1 ] || fail "exit status $STATUS"
+    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    ;;
+  daemon)
+    # Debian's xscreensaver, set to run only us. It launches no hacks as root.
+    chmod 755 "$WORK"
+    cat >"$WORK/.xscreensaver" <<CONFIG
+mode: one
+selected: 0
+lock: False
+fade: False
+unfade: False
+splash: False
+timeout: 0:30:00
+programs: "Korvane" $KORVANE --root \\n
+CONFIG
+    chmod 644 "$WORK/.xscreensaver"
+    as_user=()
+    [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    "${as_user[@]}" env HOME="$WORK" xscreensaver -no-splash >"$WORK/daemon.log" 2>&1 &
+    STARTED+=($!)
+    for i in $(seq 50); do
+      "${as_user[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    sleep 4
+    screenshot xscreensaver
+    lit=$("$XPROBE" lit 0 0 1024 768)
+    [ "$lit" -gt 20000 ] || fail "the screen shows only $lit lit pixels: $(tail -3 "$WORK/daemon.log")"
+    "${as_user[@]}" env HOME="$WORK" xscreensaver-command -exit >/dev/null 2>&1 || true
+    ;;
+  *) fail "unknown case $case_name" ;;
+esac
+echo "ok: hack $case_name"
