@@ -78,7 +78,8 @@ case "$case_name" in
   sigterm-during-fade-in)
     start_saver
     kill -TERM "$PROGRAM"
-    wait_for_exit "$PROGRAM" 1
+    # The rest of the set-up still runs (without its waits), slowly under the sanitizers.
+    wait_for_exit "$PROGRAM" 3
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   no-display)
