@@ -56,7 +56,9 @@ case "$case_name" in
   exit-click) exit_case click 1 ;;
   mouse)
     start_saver
+    # A tick after the set-up, so motion the window got while it appeared is forgiven.
     sleep "$FADE_IN"
+    sleep 1.2
     # Six moves in a moment are tolerated, even if a tick falls among them.
     moves() { local x; for x in "$@"; do echo mousemove "$x" 300; done; }
     xdotool $(moves 100 200 300 400 500 600)
