@@ -12,6 +12,16 @@ start_saver() {
   WINDOW=$(wait_for_window KORVANE)
 }
 
+# Until the page shows something, then past the rest of the fade-in and a Timer1 tick.
+wait_for_scene() {
+  local i
+  for i in $(seq 200); do
+    [ "$("$XPROBE" lit 160 0 960 720)" -gt 1000 ] && break
+    sleep 0.05
+  done
+  sleep 2.2
+}
+
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
   start_saver
@@ -56,9 +66,8 @@ case "$case_name" in
   exit-click) exit_case click 1 ;;
   mouse)
     start_saver
-    # A tick after the set-up, so motion the window got while it appeared is forgiven.
-    sleep "$FADE_IN"
-    sleep 1.2
+    # The window appearing under the pointer is a move of its own: let a tick pass after it.
+    wait_for_scene
     # Six moves in a moment are tolerated, even if a tick falls among them.
     moves() { local x; for x in "$@"; do echo mousemove "$x" 300; done; }
     xdotool $(moves 100 200 300 400 500 600)
@@ -83,6 +92,13 @@ case "$case_name" in
     # The rest of the set-up still runs (without its waits), slowly under the sanitizers.
     wait_for_exit "$PROGRAM" 3
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  change-password)
+    # No password service here: nothing happens.
+    start_program /a 1234
+    wait_for_exit "$PROGRAM" 1
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   no-display)
     status=0
