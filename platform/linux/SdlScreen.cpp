@@ -14,8 +14,7 @@ namespace {
 // within one refresh is not waiting for anything.
 constexpr int QuickPresentsToDistrust = 30;
 
-// OpenGL drawn by the processor (as on a virtual display) costs a core for what
-// SDL's own software renderer does in a fraction of one.
+// Whether OpenGL is drawn by the processor, as on a virtual display.
 bool DrawsGlInSoftware(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
@@ -52,7 +51,18 @@ SdlVideo::SdlVideo() {
 
 SdlVideo::~SdlVideo() { SDL_Quit(); }
 
-SdlScreen::SdlScreen(const std::string& title) {
+// Asks a hidden window whether the accelerated renderer is worth having.
+bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  if (!probe) return true;
+  SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
+  const bool software = !renderer || DrawsGlInSoftware(renderer);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(probe);
+  return software;
+}
+
+SdlScreen::SdlScreen(const std::string& title) : softwareOnly_(AcceleratedRendererDrawsInSoftware()) {
   const int displays = SDL_GetNumVideoDisplays();
   page_ = OpenOutput(0, title);
   for (int display = 1; display < displays; ++display) blanks_.push_back(OpenOutput(display, title));
@@ -81,17 +91,16 @@ SdlScreen::~SdlScreen() {
 
 SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title) {
   Output output;
-  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+  // Made for its renderer from the start: SDL would otherwise make an OpenGL
+  // window anew, and a window that comes and goes is no sight for a saver.
+  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                       (softwareOnly_ ? 0 : SDL_WINDOW_OPENGL);
   // Made at the monitor's size from the start, so it never shows smaller.
   SDL_Rect bounds{0, 0, 640, 480};
   SDL_GetDisplayBounds(display, &bounds);
   output.window = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (!output.window) throw NoDisplay(SDL_GetError());
-  output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (output.renderer && DrawsGlInSoftware(output.renderer)) {
-    SDL_DestroyRenderer(output.renderer);
-    output.renderer = nullptr;
-  }
+  if (!softwareOnly_) output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!output.renderer) output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_SOFTWARE);
   if (!output.renderer) throw NoDisplay(SDL_GetError());
   return output;

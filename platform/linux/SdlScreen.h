@@ -55,10 +55,14 @@ class SdlScreen : public Presenter {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
   };
+  static bool AcceleratedRendererDrawsInSoftware();
   Output OpenOutput(int display, const std::string& title);
   void ShowBlack(const Output& output);
   void WaitForBlank();
 
+  // OpenGL drawn by the processor (as on a virtual display) costs a core for
+  // what SDL's own software renderer does in a fraction of one.
+  bool softwareOnly_;
   Output page_;                  // the first monitor, showing the page
   std::vector<Output> blanks_;   // the others, black
   SDL_Texture* texture_ = nullptr;
