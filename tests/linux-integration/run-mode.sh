@@ -93,6 +93,31 @@ case "$case_name" in
     wait_for_exit "$PROGRAM" 3
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
+  activation)
+    # Losing the focus stops the frame loop; getting it back restarts it.
+    start_host 200 100
+    start_saver
+    wait_for_scene
+    xdotool windowfocus --sync "$HOST"
+    sleep 0.3
+    before=$("$XPROBE" row "$WINDOW" 360)
+    sleep 0.5
+    [ "$("$XPROBE" row "$WINDOW" 360)" = "$before" ] || fail "the scene moved on without the focus"
+    xdotool windowfocus --sync "$WINDOW"
+    sleep 0.5
+    [ "$("$XPROBE" row "$WINDOW" 360)" != "$before" ] || fail "the scene stands still with the focus back"
+    expect_running "$PROGRAM" "focus back"
+    ;;
+  foreground-restored)
+    start_host 200 100
+    xdotool windowfocus --sync "$HOST"
+    start_saver
+    sleep "$FADE_IN"
+    xdotool key a
+    wait_for_exit "$PROGRAM" 6
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ "$(xdotool getwindowfocus)" = "$HOST" ] || fail "the window active at start is not active again"
+    ;;
   change-password)
     # No password service here: nothing happens.
     start_program /a 1234
