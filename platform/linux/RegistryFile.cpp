@@ -1,6 +1,8 @@
 #include "platform/linux/RegistryFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -448,8 +450,10 @@ std::string FormatValue(const std::string& name, const RegValue& value, const st
                   value.Data[0]);
     return line + "dword:" + digits;
   }
+  // A line break inside the quotes would end the line; such text goes as hex.
   if (value.Type == REG_SZ) {
-    if (const std::optional<std::string> text = StringText(value.Data)) return line + QuotedText(*text);
+    const std::optional<std::string> text = StringText(value.Data);
+    if (text && text->find_first_of("\r\n") == std::string::npos) return line + QuotedText(*text);
   }
   char type[16];
   std::snprintf(type, sizeof type, value.Type == REG_BINARY ? "hex:" : "hex(%x):", value.Type);
@@ -560,19 +564,71 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-}  // namespace
-
-bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
-  // Through a symbolic link, the file it points to is the one replaced.
+// Through a symbolic link, the file it points to is the one replaced.
+std::string ResolvedPath(const std::string& path) {
   std::string target = path;
   if (char* resolved = realpath(path.c_str(), nullptr)) {
     target = resolved;
     std::free(resolved);
   }
+  return target;
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The temporary copies are ".NAME.XXXXXX" beside the file.
+std::string TemporaryPrefix(const std::string& target) { return "." + BaseName(target) + "."; }
+
+// Writers in other processes take turns on the file's folder, so that none
+// starts from a copy another is about to replace. Whatever temporary copy is
+// found under the lock was left by a writer that died.
+class WriterLock {
+ public:
+  explicit WriterLock(const std::string& path) {
+    const std::string target = ResolvedPath(path);
+    const std::string directory = DirectoryOf(target);
+    if (!MakeDirectories(directory)) return;
+    fd_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+    RemoveLeftovers(directory, TemporaryPrefix(target));
+  }
+  ~WriterLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  static void RemoveLeftovers(const std::string& directory, const std::string& prefix) {
+    DIR* folder = opendir(directory.c_str());
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder)) {
+      const std::string_view name = entry->d_name;
+      if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+        unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+    closedir(folder);
+  }
+
+  int fd_ = -1;
+};
+
+}  // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+  const std::string target = ResolvedPath(path);
   const std::string directory = DirectoryOf(target);
   if (!MakeDirectories(directory)) return false;
 
-  std::string temporary = directory + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
+  std::string temporary = directory + "/" + TemporaryPrefix(target) + "XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   struct stat old;
@@ -650,6 +706,8 @@ std::optional<RegValue> RegistryFile::ReadValue(const std::string& key, const st
 }
 
 bool RegistryFile::WriteValue(const std::string& key, const std::string& name, const RegValue& value) {
+  const WriterLock lock(path_);
+  if (!lock) return false;
   std::optional<regfile::Document> document = Load();
   if (!document) return false;
   regfile::SetValue(*document, key, name, value);
