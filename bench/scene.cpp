@@ -1,6 +1,7 @@
-// DGCScreen1Flip of the three kinds of frame, with the real pictures and face.
-// The scene is held at SpeedLevel 0 so that every iteration draws the same
-// frame (the stars, flames and palette still move, as they do at level 0).
+// DGCScreen1Flip of the three kinds of frame, the message panel alone and the
+// set-up, with the real pictures and face. The scene is held at SpeedLevel 0 so
+// that every iteration draws the same frame (the stars, flames and palette
+// still move, as they do at level 0).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -69,5 +70,38 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SceneFrame)->ArgName("kind")->Arg(FloatingPictures)->Arg(FlyBy)->Arg(Panel)->Unit(benchmark::kMicrosecond);
+
+// The panel's 41 text calls on their own, the glyph cache warm.
+void BM_MessagePanel(benchmark::State& state) {
+  FreeTypeGlyphs face;
+  headless::Backend backend(&face);
+  TApplication app(backend.Services);
+  SetRandomizeBase(1);
+  TKORVANE form(app, SceneImageLibrary());
+  app.Activate();
+  form.DrawMessagePanel();
+  for (auto _ : state) {
+    form.DrawMessagePanel();
+    benchmark::DoNotOptimize(form.DGCScreen1.BackBuffer()->Row(0));
+  }
+}
+BENCHMARK(BM_MessagePanel)->Unit(benchmark::kMicrosecond);
+
+// The whole set-up: star fields, panel, fades, palette ramps, the 800 x 600
+// background with both passes. The headless display does not wait for its
+// vertical blanks; it only keeps each of the 103 pages shown.
+void BM_SetUp(benchmark::State& state) {
+  FreeTypeGlyphs face;
+  headless::Backend backend(&face);
+  TApplication app(backend.Services);
+  SetRandomizeBase(1);
+  TKORVANE form(app, SceneImageLibrary());
+  app.Activate();  // the first set-up, which also fills the glyph cache
+  for (auto _ : state) {
+    form.DGCScreen1Initialize();
+    benchmark::DoNotOptimize(form.DGCScreen1.BackBuffer()->Row(0));
+  }
+}
+BENCHMARK(BM_SetUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace

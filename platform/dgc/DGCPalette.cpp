@@ -11,5 +11,6 @@ int32_t TDGCPalette::GetEntries(uint32_t, uint32_t base, uint32_t count, TPalett
 int32_t TDGCPalette::SetEntries(uint32_t, uint32_t start, uint32_t count, const TPaletteEntry* entries) {
   if (start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
   std::copy_n(entries, count, entries_.begin() + start);
+  ++generation_;
   return DD_OK;
 }

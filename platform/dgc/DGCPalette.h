@@ -18,8 +18,16 @@ class TDGCPalette {
                      const TPaletteEntry* entries);
 
   const TPaletteEntries& Entries() const { return entries_; }
-  TPaletteEntries& Entries() { return entries_; }
+  // Taking the entries for writing counts as a change.
+  TPaletteEntries& Entries() {
+    ++generation_;
+    return entries_;
+  }
+  // Moves on with every change, so that what was looked up in the entries
+  // can be kept until then.
+  uint64_t Generation() const { return generation_; }
 
  private:
   TPaletteEntries entries_{};
+  uint64_t generation_ = 0;
 };

@@ -4,10 +4,25 @@
 
 // ---- GlyphCache -----------------------------------------------------------
 
-const GlyphMask& GlyphCache::Glyph(char32_t character, int32_t pixelSize) {
+namespace {
+InkGlyph Widened(const GlyphMask& mask) {
+  InkGlyph glyph{mask.Left, mask.Top, mask.Width, mask.Height, mask.Advance, (mask.Width + 7) / 8 * 8, {}};
+  glyph.Ink.assign(size_t(glyph.Stride) * size_t(glyph.Height), 0);
+  for (int32_t row = 0; row < mask.Height; ++row) {
+    for (int32_t col = 0; col < mask.Width; ++col) {
+      if (mask.Bits[size_t(row) * size_t(mask.Width) + size_t(col)]) {
+        glyph.Ink[size_t(row) * size_t(glyph.Stride) + size_t(col)] = 0xFF;
+      }
+    }
+  }
+  return glyph;
+}
+}  // namespace
+
+const InkGlyph& GlyphCache::Glyph(char32_t character, int32_t pixelSize) {
   const uint64_t key = uint64_t(uint32_t(pixelSize)) << 32 | character;
   auto found = glyphs_.find(key);
-  if (found == glyphs_.end()) found = glyphs_.emplace(key, source_.Render(character, pixelSize)).first;
+  if (found == glyphs_.end()) found = glyphs_.emplace(key, Widened(source_.Render(character, pixelSize))).first;
   return found->second;
 }
 

@@ -144,10 +144,19 @@ TDGCCanvas* TDGCSurface::Canvas() {
 
 // ---- TDGCCanvas -----------------------------------------------------------
 
-uint8_t TDGCCanvas::NearestIndex(TColor color) const {
+uint8_t TDGCCanvas::NearestIndex(TColor color) {
   TDGCScreen* screen = surface_.screen_;
   if (!screen) throw Exception("Canvas Failed: the surface belongs to no display");
-  const TPaletteEntries& palette = screen->Palette()->Entries();
+  const TDGCPalette& hardware = *screen->Palette();
+  if (hardware.Generation() != matchedGeneration_) {
+    matchedGeneration_ = hardware.Generation();
+    matchedCount_ = 0;
+    nextMatchedSlot_ = 0;
+  }
+  for (size_t k = 0; k < matchedCount_; ++k) {
+    if (matched_[k].Color == color) return matched_[k].Index;
+  }
+  const TPaletteEntries& palette = hardware.Entries();
   const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
   int best = 0;
   int bestDistance = std::numeric_limits<int>::max();
@@ -162,6 +171,9 @@ uint8_t TDGCCanvas::NearestIndex(TColor color) const {
       if (distance == 0) break;
     }
   }
+  matched_[nextMatchedSlot_] = MatchedColor{color, uint8_t(best)};
+  nextMatchedSlot_ = (nextMatchedSlot_ + 1) % matched_.size();
+  matchedCount_ = std::max(matchedCount_, nextMatchedSlot_);
   return uint8_t(best);
 }
 
@@ -190,19 +202,37 @@ void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
   }
 
   const uint8_t ink = NearestIndex(Font.Color);
+  const uint64_t inkWord = 0x0101010101010101ull * ink;
   const int32_t surfaceWidth = surface_.width_, surfaceHeight = surface_.height_;
   int32_t pen = x;
   for (size_t i = 0; i < utf8.size();) {
-    const GlyphMask& glyph = glyphs.Glyph(NextCodePoint(utf8, i), pixelSize);
+    const InkGlyph& glyph = glyphs.Glyph(NextCodePoint(utf8, i), pixelSize);
     const int32_t gx = pen + glyph.Left, gy = baseline - glyph.Top;
+    pen += glyph.Advance;
     const int32_t rowFrom = std::max(0, -gy), rowTo = std::min(glyph.Height, surfaceHeight - gy);
+    if (gx >= 0 && gx + glyph.Stride <= surfaceWidth) {
+      // Wholly inside across its widened rows: eight pixels per store. The
+      // bytes beyond the glyph's width are written back as they were.
+      for (int32_t row = rowFrom; row < rowTo; ++row) {
+        const uint8_t* mask = glyph.Ink.data() + size_t(row) * size_t(glyph.Stride);
+        uint8_t* target = surface_.Row(gy + row) + gx;
+        for (int32_t col = 0; col < glyph.Stride; col += 8) {
+          uint64_t inked, pixels;
+          std::memcpy(&inked, mask + col, sizeof inked);
+          if (inked == 0) continue;
+          std::memcpy(&pixels, target + col, sizeof pixels);
+          pixels = (pixels & ~inked) | (inkWord & inked);
+          std::memcpy(target + col, &pixels, sizeof pixels);
+        }
+      }
+      continue;
+    }
     const int32_t colFrom = std::max(0, -gx), colTo = std::min(glyph.Width, surfaceWidth - gx);
     for (int32_t row = rowFrom; row < rowTo; ++row) {
-      const uint8_t* bits = glyph.Bits.data() + size_t(row) * size_t(glyph.Width);
+      const uint8_t* mask = glyph.Ink.data() + size_t(row) * size_t(glyph.Stride);
       uint8_t* target = surface_.Row(gy + row) + gx;
-      for (int32_t col = colFrom; col < colTo; ++col) target[col] = bits[col] ? ink : target[col];
+      for (int32_t col = colFrom; col < colTo; ++col) target[col] = mask[col] ? ink : target[col];
     }
-    pen += glyph.Advance;
   }
 }
 

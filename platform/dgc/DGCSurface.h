@@ -1,6 +1,7 @@
 // An 8-bit surface of palette indices and the canvas that draws text on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,8 +42,18 @@ class TDGCCanvas {
  private:
   friend class TDGCSurface;
   explicit TDGCCanvas(TDGCSurface& surface) : surface_(surface) {}
-  uint8_t NearestIndex(TColor color) const;
+  uint8_t NearestIndex(TColor color);
   TDGCSurface& surface_;
+
+  // The few colours a frame's text uses, matched once per palette change.
+  struct MatchedColor {
+    TColor Color;
+    uint8_t Index;
+  };
+  std::array<MatchedColor, 8> matched_{};
+  size_t matchedCount_ = 0;
+  size_t nextMatchedSlot_ = 0;
+  uint64_t matchedGeneration_ = 0;
 };
 
 struct TLockedPixels {

@@ -1,6 +1,8 @@
 #include "platform/linux/PageImage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 PagePlacement FitPage(int32_t pageWidth, int32_t pageHeight, int32_t areaWidth, int32_t areaHeight) {
@@ -35,10 +37,25 @@ uint32_t* RowAt(uint32_t* out, size_t pitch, int32_t y) {
 }  // namespace
 
 void ExpandPage(const PageView& page, const PixelPalette& colours, uint32_t* out, size_t outPitch) {
+  // Stores into out could otherwise alias the table and the page's sizes,
+  // which makes the compiler reload them for every pixel.
+  const uint32_t* __restrict table = colours.data();
+  const int32_t width = page.Width;
   for (int32_t y = 0; y < page.Height; ++y) {
-    const uint8_t* source = page.Pixels + size_t(y) * size_t(page.Pitch);
-    uint32_t* target = RowAt(out, outPitch, y);
-    for (int32_t x = 0; x < page.Width; ++x) target[x] = colours[source[x]];
+    const uint8_t* __restrict source = page.Pixels + size_t(y) * size_t(page.Pitch);
+    uint32_t* __restrict target = RowAt(out, outPitch, y);
+    int32_t x = 0;
+    // Four indices per load: the loop is bound by loads, not by arithmetic.
+    static_assert(std::endian::native == std::endian::little, "the first index is the lowest byte");
+    for (; x + 4 <= width; x += 4) {
+      uint32_t four;
+      std::memcpy(&four, source + x, sizeof four);
+      target[x] = table[four & 0xFF];
+      target[x + 1] = table[(four >> 8) & 0xFF];
+      target[x + 2] = table[(four >> 16) & 0xFF];
+      target[x + 3] = table[four >> 24];
+    }
+    for (; x < width; ++x) target[x] = table[source[x]];
   }
 }
 

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Prints the benchmark figures as a Markdown table, each beside its reference.
+
+Takes Google Benchmark JSON files; a figure found in several runs counts with
+its best (smallest) time, the one least disturbed by other work on the machine.
+"""
+import json
+import sys
+
+NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def best_times(paths):
+    best = {}
+    context = None
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        context = context or data["context"]
+        for run in data["benchmarks"]:
+            if run.get("run_type") != "iteration" or run.get("error_occurred"):
+                continue
+            ns = run["real_time"] * NS_PER_UNIT[run["time_unit"]]
+            name = run["run_name"]
+            best[name] = min(best.get(name, ns), ns)
+    return best, context
+
+
+def show(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns:.0f} ns"
+
+
+def main(paths):
+    t, context = best_times(paths)
+    missing = [name for name in REQUIRED if name not in t]
+    if missing:
+        sys.exit("missing benchmark results: " + ", ".join(missing))
+
+    fill = t["BM_FloorFill640x480"]
+    copy450 = t["BM_FloorCopy/bytes:288000"]
+    copy480 = t["BM_FloorCopy/bytes:307200"]
+    floor = fill + copy450  # one clear and one background window: the least a frame does
+    frames = {
+        "floating pictures": t["BM_SceneFrame/kind:0"],
+        "fly-by (background, 8 star passes)": t["BM_SceneFrame/kind:1"],
+        "panel (41 text calls + speed line)": t["BM_SceneFrame/kind:2"],
+    }
+    heaviest = max(frames.values())
+
+    rows = []  # figure, time, reference, ratio, target, met
+
+    def row(figure, ns, reference="", ratio=None, target="", met=None):
+        rows.append((figure, show(ns), reference, "" if ratio is None else f"{ratio:.2f} x",
+                     target, "" if met is None else ("yes" if met else "**no**")))
+
+    row("floor: memset 640 x 480", fill)
+    row("floor: memcpy 640 x 450", copy450)
+    row("floor: memcpy 640 x 480", copy480)
+    for name, ns in frames.items():
+        is_heaviest = ns == heaviest
+        row(f"frame step: {name}", ns, f"floor fill + copy 450 = {show(floor)}", ns / floor,
+            "heaviest <= 4 x floor and < 0.5 ms" if is_heaviest else "",
+            (ns <= 4 * floor and ns < 0.5e6) if is_heaviest else None)
+    panel = t["BM_MessagePanel"]
+    row("message panel alone, glyph cache warm", panel, target="< 100 µs", met=panel < 100e3)
+
+    modes = ["Horizontal", "Vertical", "ThreeD"]
+    for mode, label in enumerate(modes):
+        few = t[f"BM_StarFieldUpdate/mode:{mode}/stars:200"]
+        row(f"star field {label}, 200 stars", few, target="a few µs (<= 3 µs)", met=few <= 3e3)
+    for mode, label in enumerate(modes):
+        few = t[f"BM_StarFieldUpdate/mode:{mode}/stars:200"]
+        many = t[f"BM_StarFieldUpdate/mode:{mode}/stars:10000"]
+        per_star = (many / 10000) / (few / 200)
+        row(f"star field {label}, 10,000 stars", many, f"50 x the 200-star pass = {show(50 * few)}",
+            per_star, "linear: per star <= 1.5 x", per_star <= 1.5)
+
+    expand = t["BM_PresentExpandPage"]
+    copy32 = t["BM_PresentCopy32"]
+    sdl = t["BM_PresentSdlBlit"]
+    row("present: 8-bit page through the palette to 32 bits", expand, f"memcpy of the 32-bit page = {show(copy32)}",
+        expand / copy32, "<= 1.5 x", expand <= 1.5 * copy32)
+    row("present: the same, against SDL_BlitSurface INDEX8 -> ARGB8888", expand, f"SDL = {show(sdl)}",
+        expand / sdl, "< 1 x", expand < sdl)
+    row("present: SDL_BlitSurface INDEX8 -> ARGB8888", sdl, f"memcpy of the 32-bit page = {show(copy32)}",
+        sdl / copy32)
+    setup = t["BM_SetUp"]
+    row("set-up without its vertical-blank waits", setup, target="< 20 ms", met=setup < 20e6)
+
+    print(f"{context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz, "
+          f"load average {' '.join(f'{x:.1f}' for x in context.get('load_avg', []))}, "
+          f"best of {len(paths)} result files\n")
+    print("| figure | time | reference | ratio | target | met |")
+    print("|---|---:|---|---:|---|---|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+
+
+REQUIRED = [
+    "BM_FloorFill640x480", "BM_FloorCopy/bytes:288000", "BM_FloorCopy/bytes:307200",
+    "BM_SceneFrame/kind:0", "BM_SceneFrame/kind:1", "BM_SceneFrame/kind:2", "BM_MessagePanel",
+    "BM_PresentExpandPage", "BM_PresentCopy32", "BM_PresentSdlBlit", "BM_SetUp",
+] + [f"BM_StarFieldUpdate/mode:{m}/stars:{n}" for m in range(3) for n in (200, 10000)]
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: bench-table.py RESULT.json...")
+    main(sys.argv[1:])
