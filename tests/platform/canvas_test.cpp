@@ -2,6 +2,9 @@
 // without failure, and the clear brush.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/dgc/DGCScreen.h"
 #include "platform/headless/Backend.h"
 
@@ -58,6 +61,80 @@ TEST_F(CanvasTest, TextAndFillsAreClippedAtEveryEdgeWithoutFailure) {
   canvas->Release();
   EXPECT_EQ(Count(12), 4 * 2);
   for (int32_t y = 0; y < 32; ++y) EXPECT_EQ(surface.Row(y)[64], 0) << "the pitch's padding is never written";
+}
+
+// Masks of awkward widths with a pattern that tells every pixel apart, so
+// that a store of eight pixels at a time shows any pixel it gets wrong.
+class PatternGlyphs : public GlyphSource {
+ public:
+  int32_t Ascent(int32_t) override { return 10; }
+  GlyphMask Render(char32_t character, int32_t) override {
+    GlyphMask mask;
+    mask.Width = character == 'a' ? 1 : character == 'b' ? 13 : 17;
+    mask.Height = 11;
+    mask.Left = character == 'b' ? -2 : 1;
+    mask.Top = 9;
+    mask.Advance = mask.Width + 1;
+    for (int32_t y = 0; y < mask.Height; ++y)
+      for (int32_t x = 0; x < mask.Width; ++x) mask.Bits.push_back(uint8_t((x * 7 + y * 3) % 5 < 2));
+    return mask;
+  }
+};
+
+TEST(CanvasTextTest, EveryPixelOfEveryGlyphLandsAsTheMaskSaysAtEveryEdge) {
+  PatternGlyphs pattern;
+  headless::Backend backend(&pattern);
+  TApplication application{backend.Services};
+  TDGCScreen screen{application};
+  screen.Palette()->Entries()[9] = {255, 0, 0, 0};
+  TDGCSurface surface{&screen, 40, 24, 48};
+  const std::string text = "abcab";
+  for (const TPoint at : {TPoint{3, 2}, TPoint{-5, 4}, TPoint{1, -6}, TPoint{20, 18}, TPoint{30, 3},
+                          TPoint{-30, 0}, TPoint{2, 20}, TPoint{0, 0}}) {
+    // What the masks give, pixel by pixel, with the padding and what lies around untouched.
+    std::vector<uint8_t> expected(size_t(48) * 24);
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = uint8_t(100 + i % 7);
+    for (int32_t y = 0; y < 24; ++y) std::copy_n(expected.begin() + y * 48, 48, surface.Row(y));
+    int32_t pen = at.X;
+    for (const char c : text) {
+      const GlyphMask mask = pattern.Render(char32_t(c), 0);
+      for (int32_t y = 0; y < mask.Height; ++y)
+        for (int32_t x = 0; x < mask.Width; ++x) {
+          const int32_t px = pen + mask.Left + x, py = at.Y + 10 - mask.Top + y;
+          if (px >= 0 && px < 40 && py >= 0 && py < 24 && mask.Bits[size_t(y * mask.Width + x)])
+            expected[size_t(py * 48 + px)] = 9;
+        }
+      pen += mask.Advance;
+    }
+
+    TDGCCanvas* canvas = surface.Canvas();
+    canvas->Brush.Style = bsClear;
+    canvas->Font.Color = clRed;
+    canvas->TextOut(at.X, at.Y, text);
+    canvas->Release();
+    for (int32_t y = 0; y < 24; ++y)
+      for (int32_t x = 0; x < 48; ++x)
+        ASSERT_EQ(surface.Row(y)[x], expected[size_t(y * 48 + x)]) << "text at " << at.X << "," << at.Y << ": pixel " << x << "," << y;
+  }
+}
+
+TEST_F(CanvasTest, TheInkFollowsEveryChangeOfThePalette) {
+  TDGCCanvas* canvas = surface.Canvas();
+  canvas->Brush.Style = bsClear;
+  canvas->Font.Size = 12;
+  canvas->Font.Color = clYellow;
+  canvas->TextOut(0, 0, "A");
+  EXPECT_EQ(surface.Pixel(0, 0), 10);
+
+  const TPaletteEntry exact{255, 255, 0, 0};
+  screen.Palette()->SetEntries(0, 20, 1, &exact);
+  canvas->TextOut(0, 0, "A");
+  EXPECT_EQ(surface.Pixel(0, 0), 20) << "an entry set in a range";
+
+  screen.Palette()->Entries()[5] = exact;
+  canvas->TextOut(0, 0, "A");
+  EXPECT_EQ(surface.Pixel(0, 0), 5) << "an entry written directly";
+  canvas->Release();
 }
 
 TEST_F(CanvasTest, TextOnASurfaceWithoutADisplayFails) {
