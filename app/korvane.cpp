@@ -1,4 +1,5 @@
 // korvane: the screen saver on a Linux desktop.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -85,6 +86,19 @@ void RunSaver(LinuxOs& os, std::optional<int32_t> speed) {
   events.Input.Activated = [&application] { application.Activate(); };
   // A signal ends the saver at once: closed, without the fade.
   events.Input.Quit = [&form] { form.Close(); };
+
+  // For scripts/measure-run.sh: the moment the first frame after the set-up
+  // has been shown, which is when the second frame step begins.
+  if (std::getenv("KORVANE_REPORT_FIRST_FRAME")) {
+    form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, steps = 0]() mutable {
+      if (steps < 2 && ++steps == 2) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::fprintf(stderr, "korvane: first frame shown at %lld ms\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+      }
+      step();
+    };
+  }
 
   // Showing the main form activates it; that first activation sets the scene up.
   application.Activate();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/linux/QuitSignal.h"
@@ -23,6 +24,14 @@ bool DrawsGlInSoftware(SDL_Renderer* renderer) {
   constexpr unsigned GL_RENDERER = 0x1F01;
   const auto* name = glGetString ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
   return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
+bool HasRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -53,6 +62,9 @@ SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 // Asks a hidden window whether the accelerated renderer is worth having.
 bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
+  // Without a render node no hardware can draw, and asking OpenGL would load the
+  // whole software rasteriser: tens of megabytes and a good part of a second.
+  if (!HasRenderNode()) return true;
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   if (!probe) return true;
   SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
@@ -69,7 +81,9 @@ SdlScreen::SdlScreen(const std::string& title) : softwareOnly_(AcceleratedRender
 
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(page_.renderer, &info);
-  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // SDL's software renderer reports vsync but presents as fast as it can draw,
+  // which on a large screen is slow enough not to look suspicious below.
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   SDL_DisplayMode mode{};
   const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(1)) / refresh;
