@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t REG_NONE = 0;
-constexpr uint32_t REG_SZ = 1;
-constexpr uint32_t REG_EXPAND_SZ = 2;
-constexpr uint32_t REG_BINARY = 3;
-constexpr uint32_t REG_DWORD = 4;
-constexpr uint32_t REG_MULTI_SZ = 7;
+constexpr uint32_t RegNone = 0;
+constexpr uint32_t RegSz = 1;
+constexpr uint32_t RegExpandSz = 2;
+constexpr uint32_t RegBinary = 3;
+constexpr uint32_t RegDword = 4;
+constexpr uint32_t RegMultiSz = 7;
 
 struct RegValue {
-  uint32_t Type = REG_NONE;
-  std::vector<uint8_t> Data;  // as the registry stores it (a REG_DWORD is 4 bytes, little-endian)
+  uint32_t Type = RegNone;
+  std::vector<uint8_t> Data;  // as the registry stores it (a RegDword is 4 bytes, little-endian)
   friend bool operator==(const RegValue&, const RegValue&) = default;
 };
 

@@ -103,7 +103,7 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-// REG_SZ data is UTF-16LE with a terminating zero, as the registry keeps it.
+// RegSz data is UTF-16LE with a terminating zero, as the registry keeps it.
 std::vector<uint8_t> StringData(std::string_view utf8) {
   std::vector<uint8_t> data;
   auto unit = [&data](uint32_t u) {
@@ -129,7 +129,7 @@ std::vector<uint8_t> StringData(std::string_view utf8) {
   return data;
 }
 
-// The UTF-8 text of REG_SZ data, or nullopt when it is not a clean string.
+// The UTF-8 text of RegSz data, or nullopt when it is not a clean string.
 std::optional<std::string> StringText(const std::vector<uint8_t>& data) {
   if (data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
   const size_t units = data.size() / 2 - 1;
@@ -228,14 +228,14 @@ std::optional<std::optional<RegValue>> ParseData(std::string_view data) {
     std::string_view rest = data;
     const std::optional<std::string> text = ParseQuoted(rest);
     if (!text || !Trimmed(rest).empty()) return std::nullopt;
-    return RegValue{REG_SZ, StringData(*text)};
+    return RegValue{RegSz, StringData(*text)};
   }
   if (StartsWithFolded(data, "dword:")) {
     const std::optional<uint32_t> bits = ParseHex(data.substr(6), 8);
     if (!bits) return std::nullopt;
-    return RegValue{REG_DWORD, {uint8_t(*bits), uint8_t(*bits >> 8), uint8_t(*bits >> 16), uint8_t(*bits >> 24)}};
+    return RegValue{RegDword, {uint8_t(*bits), uint8_t(*bits >> 8), uint8_t(*bits >> 16), uint8_t(*bits >> 24)}};
   }
-  uint32_t type = REG_BINARY;
+  uint32_t type = RegBinary;
   if (StartsWithFolded(data, "hex:")) {
     data.remove_prefix(4);
   } else if (StartsWithFolded(data, "hex(")) {
@@ -444,19 +444,19 @@ std::optional<RegValue> FindValue(const Document& document, const std::string& k
 
 std::string FormatValue(const std::string& name, const RegValue& value, const std::string& newline) {
   std::string line = name.empty() ? "@=" : QuotedText(name) + "=";
-  if (value.Type == REG_DWORD && value.Data.size() == 4) {
+  if (value.Type == RegDword && value.Data.size() == 4) {
     char digits[9];
     std::snprintf(digits, sizeof digits, "%02x%02x%02x%02x", value.Data[3], value.Data[2], value.Data[1],
                   value.Data[0]);
     return line + "dword:" + digits;
   }
   // A line break inside the quotes would end the line; such text goes as hex.
-  if (value.Type == REG_SZ) {
+  if (value.Type == RegSz) {
     const std::optional<std::string> text = StringText(value.Data);
     if (text && text->find_first_of("\r\n") == std::string::npos) return line + QuotedText(*text);
   }
   char type[16];
-  std::snprintf(type, sizeof type, value.Type == REG_BINARY ? "hex:" : "hex(%x):", value.Type);
+  std::snprintf(type, sizeof type, value.Type == RegBinary ? "hex:" : "hex(%x):", value.Type);
   line += type;
   // Wrapped the way the registry editor wraps them, short of 80 columns.
   size_t column = line.size();

@@ -79,7 +79,7 @@ bool SpeedOverride::KeyExists(const std::string& key) {
 std::optional<RegValue> SpeedOverride::ReadValue(const std::string& key, const std::string& name) {
   if (SameName(key, "Software\\Velthorn") && SameName(name, "Speed")) {
     const auto v = uint32_t(speed_);
-    return RegValue{REG_DWORD, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}};
+    return RegValue{RegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}};
   }
   return registry_.ReadValue(key, name);
 }

@@ -33,7 +33,7 @@ void TRegistry::CloseKey() {
 int32_t TRegistry::ReadInteger(const std::string& name) {
   const std::optional<RegValue> value = backend_.ReadValue(currentKey_, name);
   if (!value) throw ERegistryException(WithName("Failed to get data for '%s'", name));
-  if (value->Type != REG_DWORD) throw ERegistryException(WithName("Invalid data type for '%s'", name));
+  if (value->Type != RegDword) throw ERegistryException(WithName("Invalid data type for '%s'", name));
   if (value->Data.size() != 4) throw ERegistryException(WithName("Failed to get data for '%s'", name));
   const auto& d = value->Data;
   return int32_t(uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24);
@@ -41,7 +41,7 @@ int32_t TRegistry::ReadInteger(const std::string& name) {
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   const uint32_t bits = uint32_t(value);
-  const RegValue dword{REG_DWORD,
+  const RegValue dword{RegDword,
                        {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)}};
   if (!backend_.WriteValue(currentKey_, name, dword))
     throw ERegistryException(WithName("Failed to set data for '%s'", name));

@@ -25,9 +25,9 @@ class TRegistry {
   void CloseKey();
 
   // Raises "Failed to get data for '%s'" when the value cannot be read and
-  // "Invalid data type for '%s'" when it is not a REG_DWORD.
+  // "Invalid data type for '%s'" when it is not a RegDword.
   int32_t ReadInteger(const std::string& name);
-  // Stores a REG_DWORD; raises "Failed to set data for '%s'" on failure.
+  // Stores a RegDword; raises "Failed to set data for '%s'" on failure.
   void WriteInteger(const std::string& name, int32_t value);
 
  private:

@@ -45,7 +45,7 @@ void StoreDword(headless::MemoryRegistry& registry, const std::string& key, cons
   const auto v = uint32_t(value);
   registry.CreateKey(key);
   registry.WriteValue(key, name,
-                      RegValue{REG_DWORD, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}});
+                      RegValue{RegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}});
 }
 
 void StoreSpeed(headless::MemoryRegistry& registry, int32_t speed) {

@@ -161,7 +161,7 @@ TEST(Exit, PasswordPaths) {
        [](Scene& s) {
          s.backend.Registry.CreateKey("Control Panel\\desktop");
          s.backend.Registry.WriteValue("Control Panel\\desktop", "ScreenSaveUsePassword",
-                                       RegValue{REG_SZ, {'1', 0}});
+                                       RegValue{RegSz, {'1', 0}});
        },
        true, 0},
       {"zero",

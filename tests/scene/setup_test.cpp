@@ -62,7 +62,7 @@ TEST(SceneSetUp, StartingSpeedFollowsTheStore) {
   }
   Scene asString(1);
   asString.backend.Registry.CreateKey("Software\\Velthorn");
-  asString.backend.Registry.WriteValue("Software\\Velthorn", "Speed", RegValue{REG_SZ, {'3', 0}});
+  asString.backend.Registry.WriteValue("Software\\Velthorn", "Speed", RegValue{RegSz, {'3', 0}});
   asString.Start();
   EXPECT_EQ(asString.form.SpeedLevel, 4);
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-RegValue Dword(uint32_t v) { return {REG_DWORD, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}}; }
+RegValue Dword(uint32_t v) { return {RegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}}; }
 RegValue Utf16(const std::u16string& text) {
-  RegValue value{REG_SZ, {}};
+  RegValue value{RegSz, {}};
   for (char16_t c : text + u'\0') {
     value.Data.push_back(uint8_t(c));
     value.Data.push_back(uint8_t(c >> 8));
@@ -57,7 +57,7 @@ TEST(TRegistryTest, RaisesTheLibraryMessages) {
   headless::MemoryRegistry memory;
   memory.CreateKey("Software\\Velthorn");
   memory.WriteValue("Software\\Velthorn", "Text", Utf16(u"3"));
-  memory.WriteValue("Software\\Velthorn", "Short", RegValue{REG_DWORD, {1, 0}});
+  memory.WriteValue("Software\\Velthorn", "Short", RegValue{RegDword, {1, 0}});
   TRegistry reg(memory);
   ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", false));
   EXPECT_EQ(MessageOf([&] { reg.ReadInteger("Speed"); }), "Failed to get data for 'Speed'");
@@ -121,8 +121,8 @@ TEST(RegistryFormatTest, ReadsWhatTheEditorWritesAndWritesItBackUnchanged) {
       {"Control Panel\\desktop", "Wallpaper", Utf16(u"C:\\WINDOWS\\\"sky\".bmp")},
       {"Control Panel\\desktop", "", Utf16(u"default")},
       {"Control Panel\\desktop", "Path", RegValue{2, Utf16(u"%SystemRoot%").Data}},
-      {"Control Panel\\desktop", "Blob", RegValue{REG_BINARY, {1, 2, 0xff}}},
-      {"Control Panel\\desktop", "Names", RegValue{REG_MULTI_SZ, {0x61, 0, 0, 0, 0, 0}}},
+      {"Control Panel\\desktop", "Blob", RegValue{RegBinary, {1, 2, 0xff}}},
+      {"Control Panel\\desktop", "Names", RegValue{RegMultiSz, {0x61, 0, 0, 0, 0, 0}}},
       {"Control Panel\\desktop", "Big", RegValue{11, {1, 0, 0, 0, 0, 0, 0, 0}}},
       {"Software\\Velthorn", "Other", Dword(0xffffffff)},
       {"Software\\Velthorn", "Speed", Utf16(u"3")},  // the machine's dword is another root's
@@ -184,9 +184,9 @@ TEST(RegistryFormatTest, ChangesOnlyTheValueItWrites) {
 
 TEST(RegistryFormatTest, WritesEveryTypeSoThatItReadsBack) {
   const RegValue values[] = {Dword(0x12345678), Utf16(u"a \"quoted\" \\ path 느림"), Utf16(u""),
-                             RegValue{REG_BINARY, std::vector<uint8_t>(100, 0xab)}, RegValue{REG_BINARY, {}},
-                             RegValue{REG_SZ, {0x41}},  // not a clean string: written as hex(1)
-                             RegValue{REG_DWORD, {1, 2}}, RegValue{11, {1, 2, 3, 4, 5, 6, 7, 8}}};
+                             RegValue{RegBinary, std::vector<uint8_t>(100, 0xab)}, RegValue{RegBinary, {}},
+                             RegValue{RegSz, {0x41}},  // not a clean string: written as hex(1)
+                             RegValue{RegDword, {1, 2}}, RegValue{11, {1, 2, 3, 4, 5, 6, 7, 8}}};
   for (const RegValue& value : values) {
     auto document = regfile::NewDocument();
     regfile::SetValue(document, "Software\\Velthorn", "V", value);

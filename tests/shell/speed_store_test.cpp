@@ -13,7 +13,7 @@ namespace {
 
 RegValue Dword(int32_t v) {
   const auto u = uint32_t(v);
-  return {REG_DWORD, {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)}};
+  return {RegDword, {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)}};
 }
 
 enum class Stored { NoKey, NoValue, Value };
@@ -39,15 +39,15 @@ TEST_P(SpeedReadersTest, ClampAndMapTheStoredValue) {
   EXPECT_EQ(ReadStartingSpeedLevel(registry), c.speedLevel);
 }
 
-const RegValue StringThree{REG_SZ, {'3', 0, 0, 0}};
+const RegValue StringThree{RegSz, {'3', 0, 0, 0}};
 
 INSTANTIATE_TEST_SUITE_P(
     StoredValues, SpeedReadersTest,
     testing::Values(ReaderCase{"NoKey", Stored::NoKey, {}, std::nullopt, 5, 4},
                     ReaderCase{"NoValue", Stored::NoValue, {}, std::nullopt, 5, 4},
                     ReaderCase{"StringThree", Stored::Value, StringThree, std::nullopt, 5, 4},
-                    ReaderCase{"ShortDword", Stored::Value, RegValue{REG_DWORD, {3}}, std::nullopt, 5, 4},
-                    ReaderCase{"Binary", Stored::Value, RegValue{REG_BINARY, {3, 0, 0, 0}}, std::nullopt, 5, 4},
+                    ReaderCase{"ShortDword", Stored::Value, RegValue{RegDword, {3}}, std::nullopt, 5, 4},
+                    ReaderCase{"Binary", Stored::Value, RegValue{RegBinary, {3, 0, 0, 0}}, std::nullopt, 5, 4},
                     ReaderCase{"Lowest", Stored::Value, Dword(INT32_MIN), 0, 1000, 1},
                     ReaderCase{"MinusSeven", Stored::Value, Dword(-7), 0, 1000, 1},
                     ReaderCase{"MinusOne", Stored::Value, Dword(-1), 0, 1000, 1},
