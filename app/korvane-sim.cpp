@@ -10,7 +10,9 @@
 #include "app/SimOptions.h"
 #include "app/SimTrace.h"
 #include "platform/headless/Backend.h"
+#ifndef _WIN32
 #include "platform/headless/Png.h"
+#endif
 #include "platform/rtl.h"
 #include "platform/vcl/Application.h"
 #include "resources/SceneImages.h"
@@ -18,6 +20,8 @@
 #ifndef _WIN32
 #include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/linux/RegistryFile.h"
+#else
+#include "platform/win32/Win32Registry.h"
 #endif
 
 namespace {
@@ -51,7 +55,7 @@ std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
   return std::make_unique<RegistryFile>(RegistryFile::DefaultPath());
 #else
-  return std::make_unique<headless::MemoryRegistry>();
+  return std::make_unique<Win32Registry>();
 #endif
 }
 
@@ -86,15 +90,19 @@ int main(int argc, char** argv) {
   const std::unique_ptr<GlyphSource> face = TextFace();
   const std::unique_ptr<RegistryBackend> registry = StoredSettings();
   headless::Backend backend(face.get(), registry.get());
-  int64_t presents = 0;
   if (!options.RecordDir.empty()) {
+#ifdef _WIN32
+    std::fprintf(stderr, "korvane-sim: this build records no frames\n");
+    return 2;
+#else
     std::filesystem::create_directories(options.RecordDir);
-    backend.Display.OnPresent = [&] {
+    backend.Display.OnPresent = [&, presents = int64_t(0)]() mutable {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(++presents));
       WriteIndexedPng(options.RecordDir + name, backend.Display.Width(), backend.Display.Height(),
                       backend.Display.Page(), backend.Display.Palette());
     };
+#endif
   }
 
   TApplication app(backend.Services);

@@ -1,0 +1,215 @@
+#include "platform/win32/ConfigDialog.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* DialogClassName = L"TfrmConfig";
+
+COLORREF ColourOf(TColor colour) {
+  // The system colours of the design are resolved by the system.
+  if (colour & 0x80000000) return GetSysColor(int(colour & 0xFF));
+  return COLORREF(colour & 0xFFFFFF);
+}
+
+// A label sizes itself to its text, as the designed labels do.
+void FitToText(HWND label, HFONT font) {
+  wchar_t text[256] = {};
+  const int length = GetWindowTextW(label, text, 256);
+  HDC dc = GetDC(label);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, length, &size);
+  SelectObject(dc, previous);
+  ReleaseDC(label, dc);
+  SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+ConfigDialog::ConfigDialog(const forms::FormDesign& design) : design_(design) {
+  const forms::ControlDesign* bar = forms::FindControl(design, "SpeedBar");
+  position_ = bar ? bar->TrackBar.Position : 0;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+ConfigDialog::~ConfigDialog() {
+  if (window_) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  if (formFont_) DeleteObject(formFont_);
+  if (controlFont_) DeleteObject(controlFont_);
+}
+
+HFONT ConfigDialog::FontFor(const forms::FontDesign& font) {
+  return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, win32::Wide(font.Name).c_str());
+}
+
+void ConfigDialog::Show(TfrmConfig& form, MessageEvents& events) {
+  form_ = &form;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = DialogClassName;
+  RegisterClassExW(&windowClass);
+
+  TCreateParams params;
+  form.CreateParams(params);
+  // bsDialog: a fixed frame with a caption and a close box only.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  RECT frame{0, 0, design_.ClientWidth, design_.ClientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  // poScreenCenter: the designed Left and Top give way.
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  window_ = CreateWindowExW(exStyle, DialogClassName, win32::Wide(design_.Caption).c_str(), style, left, top, width,
+                            height, win32::ToHwnd(params.WndParent), nullptr, instance, this);
+  if (!window_) throw Exception("cannot create the configuration dialog");
+  formFont_ = FontFor(design_.Font);
+  CreateControls();
+
+  HWND window = window_;
+  events.PreTranslate = [window](MSG& message) { return IsWindow(window) && IsDialogMessageW(window, &message); };
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  // The one setting has the focus, so the arrow keys move it at once.
+  SetFocus(speedBar_);
+}
+
+void ConfigDialog::CreateControls() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  // The system's focus order is the order of creation: controls that take no
+  // focus first, then the others by their tab order.
+  std::vector<const forms::ControlDesign*> order;
+  for (const forms::ControlDesign& control : design_.Controls) order.push_back(&control);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto* a, const auto* b) { return a->TabOrder < b->TabOrder; });
+  for (const forms::ControlDesign* control : order) {
+    const wchar_t* className = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    INT_PTR id = 0;
+    switch (control->Class) {
+      case forms::TControlClass::TBevel:
+        style |= SS_ETCHEDFRAME;  // the lowered box
+        break;
+      case forms::TControlClass::TLabel:
+        style |= SS_LEFT | SS_NOPREFIX;
+        break;
+      case forms::TControlClass::TTrackBar:
+        className = TRACKBAR_CLASSW;
+        style |= WS_TABSTOP | TBS_HORZ | (control->TrackBar.TicksBelow ? TBS_BOTTOM : TBS_TOP) | TBS_AUTOTICKS;
+        break;
+      case forms::TControlClass::TButton:
+        className = L"BUTTON";
+        style |= WS_TABSTOP | (control->Button.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        id = control->Button.Default ? IDOK : control->Button.Cancel ? IDCANCEL : 0;
+        break;
+    }
+    const std::wstring text = control->Text ? win32::Wide(control->Text) : std::wstring();
+    HWND child = CreateWindowExW(0, className, text.c_str(), style, control->Left, control->Top, control->Width,
+                                 control->Height, window_, reinterpret_cast<HMENU>(id), instance, nullptr);
+    HFONT font = formFont_;
+    if (control->Font) {
+      controlFont_ = FontFor(*control->Font);
+      font = controlFont_;
+      redLabel_ = child;
+    }
+    SendMessageW(child, WM_SETFONT, WPARAM(font), FALSE);
+    if (control->Class == forms::TControlClass::TLabel) FitToText(child, font);
+    if (control->Class == forms::TControlClass::TTrackBar) {
+      const forms::TrackBarDesign& bar = control->TrackBar;
+      speedBar_ = child;
+      SendMessageW(child, TBM_SETRANGE, FALSE, MAKELPARAM(bar.Min, bar.Max));
+      SendMessageW(child, TBM_SETPAGESIZE, 0, bar.PageSize);
+      SendMessageW(child, TBM_SETLINESIZE, 0, 1);
+      SendMessageW(child, TBM_SETTICFREQ, bar.Frequency, 0);
+      SendMessageW(child, TBM_SETSEL, TRUE, MAKELPARAM(bar.SelStart, bar.SelEnd));
+      SendMessageW(child, TBM_SETPOS, TRUE, position_);
+    }
+    if (std::string_view(control->Name) == "labSpeed") {
+      speedLabel_ = child;
+      if (!label_.empty()) {
+        SetWindowTextW(child, label_.c_str());
+        FitToText(child, font);
+      }
+    }
+  }
+}
+
+void ConfigDialog::SetSpeedBarPosition(int32_t position) {
+  const forms::ControlDesign* bar = forms::FindControl(design_, "SpeedBar");
+  // The track bar keeps its positions within Min..Max.
+  if (bar) position = std::clamp(position, bar->TrackBar.Min, bar->TrackBar.Max);
+  position_ = position;
+  if (speedBar_) SendMessageW(speedBar_, TBM_SETPOS, TRUE, position);
+}
+
+int32_t ConfigDialog::SpeedBarPosition() {
+  return speedBar_ ? int32_t(SendMessageW(speedBar_, TBM_GETPOS, 0, 0)) : position_;
+}
+
+void ConfigDialog::SetSpeedLabel(const std::string& text) {
+  label_ = win32::Wide(text);
+  if (speedLabel_) {
+    SetWindowTextW(speedLabel_, label_.c_str());
+    FitToText(speedLabel_, formFont_);
+  }
+}
+
+void ConfigDialog::CloseWindow() {
+  if (!window_) return;
+  HWND window = window_;
+  window_ = speedBar_ = speedLabel_ = redLabel_ = nullptr;
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+  if (OnClosed) OnClosed();
+}
+
+LRESULT CALLBACK ConfigDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<ConfigDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->window_ = window;
+  }
+  auto* self = reinterpret_cast<ConfigDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return self ? self->OnMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT ConfigDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = window_;
+  switch (message) {
+    case WM_COMMAND:
+      if (!form_) break;
+      if (LOWORD(wParam) == IDOK) form_->butOKClick();
+      else if (LOWORD(wParam) == IDCANCEL) form_->butCancelClick();
+      return 0;
+    case WM_HSCROLL:
+      // Every move of the user's, by mouse or key; TBM_SETPOS sends none.
+      if (form_ && reinterpret_cast<HWND>(lParam) == speedBar_ && LOWORD(wParam) != TB_ENDTRACK) form_->SpeedBarChange();
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const forms::ControlDesign* credit = nullptr;
+      for (const forms::ControlDesign& control : design_.Controls)
+        if (control.Font) credit = &control;
+      SetTextColor(dc, ColourOf(reinterpret_cast<HWND>(lParam) == redLabel_ && credit ? credit->Font->Color
+                                                                                     : design_.Font.Color));
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CLOSE:
+      if (form_) form_->Close();
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,48 @@
+// The configuration dialog with the system's own controls, laid out from the
+// form design: statics, a track bar of the common controls, push buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/win32/MessageEvents.h"
+#include "platform/win32/Win32.h"
+#include "resources/forms.h"
+#include "shell/savConf.h"
+
+class ConfigDialog : public ConfigView {
+ public:
+  explicit ConfigDialog(const forms::FormDesign& design);
+  ~ConfigDialog() override;
+  ConfigDialog(const ConfigDialog&) = delete;
+  ConfigDialog& operator=(const ConfigDialog&) = delete;
+
+  // Creates the window (the form's CreateParams decide its owner), centred, and
+  // shows it; Enter and Esc are read from the events' messages.
+  void Show(TfrmConfig& form, MessageEvents& events);
+  // Called once the window has gone.
+  std::function<void()> OnClosed;
+
+  // Until the window exists these keep what is set, for it to start with.
+  void SetSpeedBarPosition(int32_t position) override;
+  int32_t SpeedBarPosition() override;
+  void SetSpeedLabel(const std::string& text) override;
+  void CloseWindow() override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  HFONT FontFor(const forms::FontDesign& font);
+
+  const forms::FormDesign& design_;
+  TfrmConfig* form_ = nullptr;
+  HWND window_ = nullptr;
+  HWND speedBar_ = nullptr;
+  HWND speedLabel_ = nullptr;
+  HWND redLabel_ = nullptr;
+  HFONT formFont_ = nullptr;
+  HFONT controlFont_ = nullptr;
+  int32_t position_;
+  std::wstring label_;
+};

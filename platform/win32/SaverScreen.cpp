@@ -1,0 +1,200 @@
+#include "platform/win32/SaverScreen.h"
+
+#include <cstring>
+
+#include "platform/linux/PageImage.h"
+
+namespace {
+
+constexpr const wchar_t* SaverClassName = L"TKORVANE";
+
+// An entry point of a library loaded at run time, as the type it has.
+template <typename Function>
+Function EntryPoint(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
+}
+
+int64_t Ticks() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+int64_t TicksPerSecond() {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return frequency.QuadPart;
+}
+
+// The primary monitor within the window, whose origin is the virtual screen's.
+RECT PrimaryInWindow() {
+  const int left = -GetSystemMetrics(SM_XVIRTUALSCREEN), top = -GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return RECT{left, top, left + GetSystemMetrics(SM_CXSCREEN), top + GetSystemMetrics(SM_CYSCREEN)};
+}
+
+}  // namespace
+
+SaverScreen::SaverScreen(const wchar_t* caption) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = SaverClassName;
+  RegisterClassExW(&windowClass);
+  window_ = CreateWindowExW(WS_EX_TOPMOST, SaverClassName, caption, WS_POPUP, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                            GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                            GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, instance, this);
+  if (!window_) throw Exception("cannot create the saver window");
+
+  bitmap_.header.biSize = sizeof bitmap_.header;
+  bitmap_.header.biPlanes = 1;
+  bitmap_.header.biBitCount = 8;
+  bitmap_.header.biCompression = BI_RGB;
+  bitmap_.header.biClrUsed = 256;
+
+  dwm_ = LoadLibraryW(L"dwmapi.dll");
+  if (dwm_) {
+    using IsEnabledCall = HRESULT(WINAPI*)(BOOL*);
+    const auto isEnabled = EntryPoint<IsEnabledCall>(dwm_, "DwmIsCompositionEnabled");
+    BOOL enabled = FALSE;
+    if (isEnabled && SUCCEEDED(isEnabled(&enabled)) && enabled)
+      dwmFlush_ = EntryPoint<DwmFlushCall>(dwm_, "DwmFlush");
+  }
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  const DWORD refresh = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1
+                            ? mode.dmDisplayFrequency
+                            : 60;
+  period_ = TicksPerSecond() / refresh;
+  nextBlank_ = Ticks();
+  timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+  SetForegroundWindow(window_);
+}
+
+SaverScreen::~SaverScreen() {
+  if (window_) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+  if (timer_) CloseHandle(timer_);
+  if (dwm_) FreeLibrary(dwm_);
+}
+
+void SaverScreen::WaitForBlank() {
+  if (dwmFlush_ && SUCCEEDED(dwmFlush_())) return;
+  const int64_t now = Ticks();
+  // A frame that came late starts the count afresh instead of rushing to catch up.
+  if (nextBlank_ + period_ < now) nextBlank_ = now;
+  nextBlank_ += period_;
+  const int64_t wait = nextBlank_ - now;
+  if (wait <= 0 || !timer_) return;
+  LARGE_INTEGER due;
+  due.QuadPart = -(wait * 10'000'000 / TicksPerSecond());  // relative, in 100 ns
+  if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) WaitForSingleObject(timer_, INFINITE);
+}
+
+void SaverScreen::Draw(HDC dc, bool wholeWindow) {
+  if (wholeWindow) {
+    RECT client;
+    GetClientRect(window_, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
+  if (page_.empty()) return;
+  const RECT primary = PrimaryInWindow();
+  const PagePlacement place = FitPage(pageWidth_, pageHeight_, primary.right - primary.left, primary.bottom - primary.top);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, primary.left + place.X, primary.top + place.Y, place.Width, place.Height, 0, 0, pageWidth_,
+                pageHeight_, page_.data(), reinterpret_cast<const BITMAPINFO*>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);
+}
+
+void SaverScreen::Present(const PageView& page, const TPaletteEntries& palette) {
+  // Rows of a DIB are padded to 4 bytes; top-down by a negative height.
+  const int32_t stride = (page.Width + 3) & ~3;
+  page_.resize(size_t(stride) * size_t(page.Height));
+  for (int32_t y = 0; y < page.Height; ++y)
+    std::memcpy(&page_[size_t(y) * size_t(stride)], page.Pixels + size_t(y) * size_t(page.Pitch), size_t(page.Width));
+  pageWidth_ = page.Width;
+  pageHeight_ = page.Height;
+  bitmap_.header.biWidth = page.Width;
+  bitmap_.header.biHeight = -page.Height;
+  for (size_t i = 0; i < 256; ++i)
+    bitmap_.colours[i] = RGBQUAD{palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
+
+  WaitForBlank();
+  if (HDC dc = GetDC(window_)) {
+    Draw(dc, firstPresent_);
+    firstPresent_ = false;
+    ReleaseDC(window_, dc);
+  }
+}
+
+LRESULT CALLBACK SaverScreen::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<SaverScreen*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->window_ = window;
+  }
+  auto* self = reinterpret_cast<SaverScreen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return self ? self->OnMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto call = [](const std::function<void()>& handler) {
+    if (handler) handler();
+  };
+  switch (message) {
+    case WM_CHAR:
+      // Characters beyond ASCII are neither '-' nor '=': they end the saver like any other.
+      if (Input.KeyPress) Input.KeyPress(wParam < 0x80 ? char(wParam) : char(0x7F));
+      return 0;
+    case WM_KEYDOWN:
+      return 0;  // swallowed: only the characters keys make reach the form
+    case WM_SYSKEYDOWN:
+      call(Input.SysKeyDown);
+      return 0;
+    case WM_SYSCHAR:
+      return 0;  // no menu to open, no beep
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+      call(Input.MouseDown);
+      return 0;
+    case WM_MOUSEMOVE:
+      call(Input.MouseMove);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_XBUTTONUP:
+      call(Input.MouseUp);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (Input.SysCommand) {
+        const TMessageAnswer answer = Input.SysCommand(uint32_t(wParam & 0xFFF0));
+        if (answer.Handled) return answer.Result;
+      }
+      break;
+    case WM_ACTIVATEAPP:
+      call(wParam ? Input.Activated : Input.Deactivated);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT paints all of it
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      Draw(dc, true);
+      EndPaint(window_, &paint);
+      return 0;
+    }
+    case WM_CLOSE:
+      call(Input.Close);
+      return 0;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}

@@ -1,0 +1,66 @@
+// The saver's window: topmost and border-less over the whole virtual screen,
+// the page scaled with its aspect kept on the primary monitor, black elsewhere,
+// shown by GDI at the desktop's own mode and paced to the refresh.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/os.h"
+#include "platform/presenter.h"
+#include "platform/rtl.h"
+#include "platform/win32/Win32.h"
+#include "scene/saver1.h"
+
+// Where the window's messages go; any may be left empty.
+struct SaverInput {
+  std::function<void(char)> KeyPress;
+  std::function<void()> SysKeyDown;
+  std::function<void()> MouseDown;
+  std::function<void()> MouseMove;
+  std::function<void()> MouseUp;
+  std::function<TMessageAnswer(uint32_t command)> SysCommand;
+  std::function<void()> Deactivated;
+  std::function<void()> Activated;
+  // The window is asked to close.
+  std::function<void()> Close;
+};
+
+class SaverScreen : public Presenter {
+ public:
+  explicit SaverScreen(const wchar_t* caption);
+  ~SaverScreen() override;
+  SaverScreen(const SaverScreen&) = delete;
+  SaverScreen& operator=(const SaverScreen&) = delete;
+
+  SaverInput Input;
+  WindowHandle Handle() const { return win32::ToHandle(window_); }
+
+  void Present(const PageView& page, const TPaletteEntries& palette) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void WaitForBlank();
+  void Draw(HDC dc, bool wholeWindow);
+
+  HWND window_ = nullptr;
+  // Page pixels and palette last shown, for repainting.
+  std::vector<uint8_t> page_;
+  int32_t pageWidth_ = 0, pageHeight_ = 0;
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+  } bitmap_{};
+  bool firstPresent_ = true;
+
+  // Pacing: the compositor's frame where composition runs, else a waitable
+  // timer at the monitor's rate.
+  using DwmFlushCall = HRESULT(WINAPI*)();
+  HMODULE dwm_ = nullptr;
+  DwmFlushCall dwmFlush_ = nullptr;
+  HANDLE timer_ = nullptr;
+  int64_t period_ = 0;     // performance-counter ticks per refresh
+  int64_t nextBlank_ = 0;  // performance-counter ticks
+};
