@@ -162,7 +162,10 @@ void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
   if (!texture_ || textureWidth_ != page.Width || textureHeight_ != page.Height) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(page_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    // The page is opaque, and without alpha the texture has the layout of a
+    // desktop's window surface (0xFFRRGGBB read as 0x__RRGGBB): a software
+    // renderer then stretches it as it is instead of converting every pixel.
+    texture_ = SDL_CreateTexture(page_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  page.Width, page.Height);
     if (!texture_) return;
     textureWidth_ = page.Width;
@@ -178,8 +181,18 @@ void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
   SDL_GetRendererOutputSize(page_.renderer, &width, &height);
   const PagePlacement place = FitPage(page.Width, page.Height, width, height);
   const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  // Only the bars beside the page are black: clearing all of a large screen
+  // first would write most of it twice.
+  const SDL_Rect bars[] = {
+      {0, 0, width, place.Y},
+      {0, place.Y + place.Height, width, height - place.Y - place.Height},
+      {0, place.Y, place.X, place.Height},
+      {place.X + place.Width, place.Y, width - place.X - place.Width, place.Height},
+  };
   SDL_SetRenderDrawColor(page_.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(page_.renderer);
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(page_.renderer, &bar);
+  }
   SDL_RenderCopy(page_.renderer, texture_, nullptr, &target);
 
   WaitForBlank();
