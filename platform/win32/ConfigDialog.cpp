@@ -1,5 +1,7 @@
 #include "platform/win32/ConfigDialog.h"
 
+#include "platform/win32/GdiGlyphs.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -45,8 +47,14 @@ ConfigDialog::~ConfigDialog() {
 }
 
 HFONT ConfigDialog::FontFor(const forms::FontDesign& font) {
+  std::wstring face = win32::Wide(font.Name);
+  // Where the system links no Hangul face to the designed one, a Hangul face
+  // of the same height stands in, so the Korean texts never show as boxes.
+  if (!FaceCovers(face, L"속도를 정하십시오")) {
+    if (const std::wstring hangul = FindHangulFace(); !hangul.empty()) face = hangul;
+  }
   return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, win32::Wide(font.Name).c_str());
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
 void ConfigDialog::Show(TfrmConfig& form, MessageEvents& events) {
@@ -64,7 +72,7 @@ void ConfigDialog::Show(TfrmConfig& form, MessageEvents& events) {
   TCreateParams params;
   form.CreateParams(params);
   // bsDialog: a fixed frame with a caption and a close box only.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   RECT frame{0, 0, design_.ClientWidth, design_.ClientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);

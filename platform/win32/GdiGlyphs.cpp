@@ -1,5 +1,6 @@
 #include "platform/win32/GdiGlyphs.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -25,13 +26,36 @@ bool FaceInstalled(HDC dc, const wchar_t* face) {
 
 }  // namespace
 
-GdiGlyphs::GdiGlyphs() : dc_(CreateCompatibleDC(nullptr)), face_(L"Arial") {
+std::wstring FindHangulFace() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::wstring found;
   for (const wchar_t* face : HangulFaces) {
-    if (FaceInstalled(dc_, face)) {
-      face_ = face;
+    if (FaceInstalled(dc, face)) {
+      found = face;
       break;
     }
   }
+  DeleteDC(dc);
+  return found;
+}
+
+bool FaceCovers(const std::wstring& face, const std::wstring& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+  HGDIOBJ previous = SelectObject(dc, font);
+  std::vector<WORD> glyphs(text.size());
+  const bool covered = GetGlyphIndicesW(dc, text.c_str(), int(text.size()), glyphs.data(),
+                                        GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                       std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return covered;
+}
+
+GdiGlyphs::GdiGlyphs() : dc_(CreateCompatibleDC(nullptr)), face_(FindHangulFace()) {
+  if (face_.empty()) face_ = L"Arial";
 }
 
 GdiGlyphs::~GdiGlyphs() {

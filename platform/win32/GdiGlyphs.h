@@ -7,6 +7,11 @@
 #include "platform/glyphs.h"
 #include "platform/win32/Win32.h"
 
+// An installed face with Hangul, or "" when there is none of those we know.
+std::wstring FindHangulFace();
+// Whether the face has a glyph for every character of text.
+bool FaceCovers(const std::wstring& face, const std::wstring& text);
+
 class GdiGlyphs : public GlyphSource {
  public:
   GdiGlyphs();

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The speed dialog under Wine with the real registry. Argument: the case.
+source "$(dirname "$0")/common.sh"
+
+CAPTION="Velthorn 스크린 세이버 설정변경"
+start_display 1024x768
+
+# closes_with KEY...: the keys close the dialog with exit code 0.
+closes_with() {
+  local key
+  for key in "$@"; do
+    xdotool key "$key"
+    sleep 0.3
+  done
+  wait_for_exit "$PROGRAM" 20
+  [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
+}
+
+case "$1" in
+  right-enter)
+    forget_speed
+    start_saver /c
+    wait_for_window "$CAPTION" >/dev/null
+    closes_with Right Return
+    [ "$(stored_speed)" = 0x5 ] || fail "stored $(stored_speed), not 0x5"
+    ;;
+  escape)
+    store_speed 2
+    start_saver /c
+    wait_for_window "$CAPTION" >/dev/null
+    closes_with Right Escape
+    [ "$(stored_speed)" = 0x2 ] || fail "Esc changed the stored speed to $(stored_speed)"
+    ;;
+  centred)
+    forget_speed
+    start_saver /c
+    window=$(wait_for_window "$CAPTION")
+    sleep 1
+    screenshot windows-dialog
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -eq 374 ] && [ "$HEIGHT" -eq 200 ] || fail "client area ${WIDTH}x${HEIGHT}, not 374x200"
+    centre_x=$((X + WIDTH / 2)) centre_y=$((Y + HEIGHT / 2))
+    # The frame above the client area moves its centre down a little.
+    [ $((centre_x - 512)) -ge -2 ] && [ $((centre_x - 512)) -le 2 ] || fail "centre x $centre_x"
+    [ $((centre_y - 384)) -ge 0 ] && [ $((centre_y - 384)) -le 30 ] || fail "centre y $centre_y"
+    closes_with Escape
+    [ "$(stored_speed)" = none ] || fail "Esc stored $(stored_speed)"
+    ;;
+  *) fail "unknown case $1" ;;
+esac

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The preview and the password change under Wine. Argument: the case.
+source "$(dirname "$0")/common.sh"
+
+start_display 1024x768
+
+case "$1" in
+  host)
+    # Our host window starts the saver with /p <its handle>, checks the child and closes.
+    wine "$PREVIEW_HOST" "$(windows_path "$KORVANE_SCR")" || fail "the preview in a host window"
+    ;;
+  wipe | canvases | glyphs)
+    wine "$WINE_PROBE" "$1" || fail "$1"
+    ;;
+  not-a-number)
+    start_saver /p abc
+    wait_for_exit "$PROGRAM" 20
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
+    ;;
+  change-password)
+    start_saver /a 1234
+    wait_for_exit "$PROGRAM" 20
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
+    ;;
+  *) fail "unknown case $1" ;;
+esac

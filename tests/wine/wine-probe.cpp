@@ -1,0 +1,251 @@
+// Checks of the Windows backend under Wine that need a program of their own:
+//   wine-probe wipe        the preview in this process: the wipe on the screen
+//   wine-probe canvases    the preview's window and screen canvases
+//   wine-probe glyphs      the canvas text face draws Hangul
+//   wine-probe saver       the running saver's window: topmost over the whole
+//                          virtual screen, SC_SCREENSAVE answered with 1
+// Exit code 0 when every check held.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/headless/Backend.h"
+#include "platform/linux/SteadyClock.h"
+#include "platform/vcl/Application.h"
+#include "platform/win32/GdiGlyphs.h"
+#include "platform/win32/Win32.h"
+#include "platform/win32/Win32Os.h"
+#include "platform/win32/Win32Preview.h"
+#include "platform/win32/Win32Registry.h"
+#include "shell/Startup.h"
+#include "shell/preview.h"
+
+namespace {
+
+bool Check(bool condition, const char* what) {
+  std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
+  return condition;
+}
+
+void Pump(DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  while (int(end - GetTickCount()) > 0) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
+  static int classes = 0;
+  wchar_t name[32];
+  wsprintfW(name, L"KorvaneProbe%d", ++classes);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = CreateSolidBrush(colour);
+  windowClass.lpszClassName = name;
+  RegisterClassW(&windowClass);
+  HWND window = CreateWindowW(name, L"probe", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
+                              windowClass.hInstance, nullptr);
+  Pump(300);
+  return window;
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF pixel = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return pixel;
+}
+
+// The screen's pixels in a rectangle, 0x00RRGGBB, in one copy.
+std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
+  GdiFlush();
+  std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + width * height);
+  for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The program's services with the preview's event source, as korvane.scr has them.
+struct PreviewServices {
+  Win32Os Os;
+  Win32Registry Registry;
+  headless::SimClock Unused;
+  headless::MemoryPresenter NoPage{Unused};
+  headless::BoxGlyphs NoGlyphs;
+  SteadyClock Clock;
+  WakeEvents Events;
+  Platform Services{Os, Registry, NoPage, NoGlyphs, Clock, Events};
+};
+
+// ---- preview --------------------------------------------------------------
+
+constexpr int AreaX = 100, AreaY = 100, AreaWidth = 152, AreaHeight = 112;
+struct WipeSeen {
+  int looks = 0, red = 0, black = 0;
+} wipe;
+
+LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER) {
+    const std::vector<uint32_t> pixels = ScreenPixels(AreaX, AreaY, AreaWidth, AreaHeight);
+    const auto red = std::count(pixels.begin(), pixels.end(), 0xFF0000u);
+    const auto black = std::count(pixels.begin(), pixels.end(), 0x000000u);
+    wipe.red = std::max(wipe.red, int(red));
+    wipe.black = std::max(wipe.black, int(black));
+    // The display settings close the preview once it has been seen working.
+    if (++wipe.looks >= 100 || (wipe.red > 0 && wipe.black > AreaWidth * AreaHeight / 4)) DestroyWindow(window);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool Preview() {
+  // A white desktop, so that the snapshot is white and black comes from the sweep alone.
+  HWND desktop = SolidWindow(RGB(255, 255, 255), 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = AreaProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = L"KorvaneProbeArea";
+  RegisterClassW(&windowClass);
+  HWND area = CreateWindowW(L"KorvaneProbeArea", L"area", WS_POPUP | WS_VISIBLE, AreaX, AreaY, AreaWidth, AreaHeight,
+                            nullptr, nullptr, windowClass.hInstance, nullptr);
+  Pump(300);
+  bool ok = Check(ScreenPixel(AreaX + 5, AreaY + 5) == RGB(255, 255, 255), "the area shows white before the preview");
+  SetTimer(area, 1, 100, nullptr);
+
+  PreviewServices services;
+  TApplication application(services.Services);
+  Win32PreviewWindows windows(application, services.Events);
+  ParentWindow = win32::ToHandle(area);
+  RunPreview(application, windows);
+
+  DestroyWindow(desktop);
+  std::printf("looks %d, red %d, black %d\n", wipe.looks, wipe.red, wipe.black);
+  ok &= Check(wipe.red > 0, "the red line crosses the area");
+  ok &= Check(wipe.black > AreaWidth * AreaHeight / 4, "the sweep leaves black behind");
+  ok &= Check(!IsWindow(area) && !PreviewThread, "the preview ends with its window, the thread gone");
+  return ok;
+}
+
+// ---- canvases -------------------------------------------------------------
+
+bool Canvases() {
+  PreviewServices services;
+  TApplication application(services.Services);
+  Win32PreviewWindows windows(application, services.Events);
+
+  const COLORREF teal = RGB(0, 128, 128);
+  HWND marker = SolidWindow(teal, 300, 200, 40, 30);
+  std::unique_ptr<TCanvas> screen = windows.GetDC(0);
+  bool ok = Check(screen && screen->Width() == GetSystemMetrics(SM_CXSCREEN) &&
+                      screen->Height() == GetSystemMetrics(SM_CYSCREEN),
+                  "the screen canvas has the screen's size");
+  ok &= Check(screen && screen->Pixel(310, 210) == clTeal, "the screen canvas holds what the screen shows");
+  DestroyWindow(marker);
+
+  HWND target = SolidWindow(RGB(255, 255, 255), 400, 300, 64, 48);
+  std::unique_ptr<TCanvas> canvas = windows.GetDC(win32::ToHandle(target));
+  ok &= Check(canvas && canvas->Width() == 64 && canvas->Height() == 48, "a window's canvas has its client size");
+  if (canvas) {
+    canvas->Brush.Color = clRed;
+    canvas->FillRect(Rect(0, 0, 32, 48));
+    canvas->Pen.Color = clBlue;
+    canvas->MoveTo(40, 10);
+    canvas->LineTo(60, 10);
+  }
+  Pump(100);
+  ok &= Check(ScreenPixel(410, 320) == RGB(255, 0, 0), "a filled rectangle reaches the window");
+  ok &= Check(ScreenPixel(450, 310) == RGB(0, 0, 255), "a line reaches the window");
+  ok &= Check(ScreenPixel(450, 330) == RGB(255, 255, 255), "what was not drawn stays as it was");
+  canvas.reset();
+  DestroyWindow(target);
+  return ok;
+}
+
+// ---- glyphs ---------------------------------------------------------------
+
+bool Glyphs() {
+  GdiGlyphs glyphs;
+  std::printf("face: %s\n", win32::Utf8(glyphs.Face()).c_str());
+  const auto inked = [](const GlyphMask& mask) {
+    return std::count(mask.Bits.begin(), mask.Bits.end(), uint8_t(1));
+  };
+  const GlyphMask hangul = glyphs.Render(U'속', 16);
+  const GlyphMask letter = glyphs.Render(U'A', 16);
+  const GlyphMask space = glyphs.Render(U' ', 16);
+  bool ok = Check(FaceCovers(glyphs.Face(), L"속도"), "the face has Hangul");
+  ok &= Check(hangul.Width > 4 && hangul.Height > 4 && inked(hangul) > 10, "a Hangul syllable is inked");
+  ok &= Check(hangul.Bits.size() == size_t(hangul.Width) * size_t(hangul.Height), "one byte per mask pixel");
+  ok &= Check(letter.Advance > 0 && letter.Top > 0 && letter.Top <= glyphs.Ascent(16), "'A' stands on the baseline");
+  ok &= Check(space.Advance > 0 && inked(space) == 0, "a space advances without ink");
+  ok &= Check(glyphs.Ascent(32) > glyphs.Ascent(16), "a larger size has a larger ascent");
+  return ok;
+}
+
+// ---- the running saver ------------------------------------------------------
+
+bool Saver() {
+  HWND saver = nullptr;
+  for (int look = 0; look < 300 && !saver; ++look) {
+    saver = FindWindowW(L"TKORVANE", L"KORVANE");
+    if (!saver) Sleep(100);
+  }
+  bool ok = Check(saver != nullptr, "the saver's window \"KORVANE\"");
+  if (!saver) return false;
+  ok &= Check((GetWindowLongW(saver, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "topmost");
+  ok &= Check((GetWindowLongW(saver, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME)) == 0, "border-less");
+  RECT rect{};
+  GetWindowRect(saver, &rect);
+  ok &= Check(rect.left == GetSystemMetrics(SM_XVIRTUALSCREEN) && rect.top == GetSystemMetrics(SM_YVIRTUALSCREEN) &&
+                  rect.right - rect.left == GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+                  rect.bottom - rect.top == GetSystemMetrics(SM_CYVIRTUALSCREEN),
+              "over the whole virtual screen");
+  DWORD_PTR answer = 0;
+  const bool answered =
+      SendMessageTimeoutW(saver, WM_SYSCOMMAND, 0xF140, 0, SMTO_ABORTIFHUNG, 10000, &answer) != 0;  // SC_SCREENSAVE
+  ok &= Check(answered && answer == 1, "SC_SCREENSAVE is answered with 1");
+  BOOL running = FALSE;
+  SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+  ok &= Check(running != FALSE, "the system is told that a saver runs");
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: wine-probe wipe|canvases|glyphs|saver\n");
+    return 2;
+  }
+  const std::string what = argv[1];
+  bool ok = false;
+  if (what == "wipe") ok = Preview();
+  else if (what == "canvases") ok = Canvases();
+  else if (what == "glyphs") ok = Glyphs();
+  else if (what == "saver") ok = Saver();
+  else std::fprintf(stderr, "wine-probe: unknown check '%s'\n", argv[1]);
+  return ok ? 0 : 1;
+}
