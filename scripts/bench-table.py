@@ -12,6 +12,7 @@ NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 def best_times(paths):
     best = {}
+    runs = {}
     context = None
     for path in paths:
         with open(path) as f:
@@ -23,7 +24,8 @@ def best_times(paths):
             ns = run["real_time"] * NS_PER_UNIT[run["time_unit"]]
             name = run["run_name"]
             best[name] = min(best.get(name, ns), ns)
-    return best, context
+            runs[name] = runs.get(name, 0) + 1
+    return best, context, min(runs.values(), default=0)
 
 
 def show(ns):
@@ -35,7 +37,7 @@ def show(ns):
 
 
 def main(paths):
-    t, context = best_times(paths)
+    t, context, runs = best_times(paths)
     missing = [name for name in REQUIRED if name not in t]
     if missing:
         sys.exit("missing benchmark results: " + ", ".join(missing))
@@ -93,7 +95,7 @@ def main(paths):
 
     print(f"{context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz, "
           f"load average {' '.join(f'{x:.1f}' for x in context.get('load_avg', []))}, "
-          f"best of {len(paths)} result files\n")
+          f"each figure the best of {runs} runs\n")
     print("| figure | time | reference | ratio | target | met |")
     print("|---|---:|---|---:|---|---|")
     for r in rows:

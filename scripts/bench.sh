@@ -15,7 +15,8 @@ mkdir -p "$results"
 for round in $(seq "${BENCH_ROUNDS:-3}"); do
   for suite in floor scene starfield present; do
     "$dir/bench/bench_$suite" --benchmark_repetitions="${BENCH_REPETITIONS:-3}" \
-      --benchmark_out="$results/$suite-$round.json" --benchmark_out_format=json > /dev/null
+      --benchmark_out="$results/$suite-$round.json" --benchmark_out_format=json \
+      > "$results/$suite-$round.log" 2>&1 || { cat "$results/$suite-$round.log" >&2; exit 1; }
   done
 done
 python3 scripts/bench-table.py "$results"/*.json

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 dir="${BENCH_BUILD:-build}"
 [ -x "$dir/app/korvane" ] || scripts/build.sh "$dir"
 seconds="${MEASURE_SECONDS:-10}"
+screen="${MEASURE_SCREEN:-1280x1024x24}"  # the virtual screen, width x height x depth
 
 work="$(mktemp -d)"
 xvfb=""
@@ -19,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display number nobody uses, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 "${MEASURE_SCREEN:-1280x1024x24}" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -46,7 +47,8 @@ done
 [ -n "$saver" ] || { echo "the saver did not start:" >&2; cat "$work/korvane.log" >&2; exit 1; }
 steady_from_ticks=$(ticks "$saver")
 steady_from_ms=$(date +%s%3N)
-sleep $(( seconds - (steady_from_ms - started_ms) / 1000 ))
+remaining=$(( seconds - (steady_from_ms - started_ms) / 1000 ))
+sleep $(( remaining > 1 ? remaining : 1 ))
 steady_to_ticks=$(ticks "$saver")
 steady_to_ms=$(date +%s%3N)
 kill -TERM "$saver" 2>/dev/null || true
@@ -58,14 +60,15 @@ read -r user sys elapsed peak_kb < "$work/time"
 shown_ms=$(sed -n 's/^korvane: first frame shown at \([0-9]*\) ms$/\1/p' "$work/korvane.log" | head -n 1)
 [ -n "$shown_ms" ] || { echo "the saver showed no frame:" >&2; cat "$work/korvane.log" >&2; exit 1; }
 
-python3 - "$user" "$sys" "$elapsed" "$peak_kb" "$started_ms" "$shown_ms" "$steady_share" <<'PY'
+python3 - "$screen" "$user" "$sys" "$elapsed" "$peak_kb" "$started_ms" "$shown_ms" "$steady_share" <<'PY'
 import sys
-user, sys_, elapsed, peak_kb, started, shown, steady = map(float, sys.argv[1:])
+screen = sys.argv[1]
+user, sys_, elapsed, peak_kb, started, shown, steady = map(float, sys.argv[2:])
 fades_ms = 103 * 1000 / 60
 first = shown - started - fades_ms
 share = 100 * (user + sys_) / elapsed
 peak = peak_kb / 1024
-print(f"run mode under Xvfb at 60 Hz for {elapsed:.1f} s")
+print(f"run mode under Xvfb ({screen}) at 60 Hz for {elapsed:.1f} s")
 print("| figure | value | target | met |")
 print("|---|---:|---|---|")
 print(f"| CPU time, share of one core, whole run | {share:.1f} % | < 5 % | {'yes' if share < 5 else '**no**'} |")
