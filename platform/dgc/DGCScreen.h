@@ -16,15 +16,15 @@
 
 class TApplication;
 
-// A glyph as the canvas draws it: every mask row widened to whole 8-byte words
-// of 0xFF (inked) and 0x00, so that text is stored eight pixels at a time.
+// A glyph as the canvas draws it: every mask row widened to whole 16-byte
+// vectors of 0xFF (inked) and 0x00, so that text is stored sixteen pixels at a time.
 struct InkGlyph {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Advance = 0;
-  int32_t Stride = 0;  // bytes per row of Ink, a multiple of 8
+  int32_t Stride = 0;  // bytes per row of Ink, a multiple of 16
   std::vector<uint8_t> Ink;
 };
 

@@ -186,6 +186,13 @@ void TDGCCanvas::FillRect(const TRect& rect) {
   for (int32_t y = top; y < bottom; ++y) std::memset(surface_.Row(y) + left, index, size_t(right - left));
 }
 
+namespace {
+// A mask of 0xFF and 0x00 selects, without branches, the ink or what was there.
+void InkRow(uint8_t* __restrict target, const uint8_t* __restrict mask, int32_t width, uint8_t ink) {
+  for (int32_t col = 0; col < width; ++col) target[col] = uint8_t((target[col] & ~mask[col]) | (ink & mask[col]));
+}
+}  // namespace
+
 void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
   TDGCScreen* screen = surface_.screen_;
   if (!screen) throw Exception("Canvas Failed: the surface belongs to no display");
@@ -202,7 +209,6 @@ void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
   }
 
   const uint8_t ink = NearestIndex(Font.Color);
-  const uint64_t inkWord = 0x0101010101010101ull * ink;
   const int32_t surfaceWidth = surface_.width_, surfaceHeight = surface_.height_;
   int32_t pen = x;
   for (size_t i = 0; i < utf8.size();) {
@@ -211,19 +217,11 @@ void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
     pen += glyph.Advance;
     const int32_t rowFrom = std::max(0, -gy), rowTo = std::min(glyph.Height, surfaceHeight - gy);
     if (gx >= 0 && gx + glyph.Stride <= surfaceWidth) {
-      // Wholly inside across its widened rows: eight pixels per store. The
-      // bytes beyond the glyph's width are written back as they were.
+      // Wholly inside across its widened rows, which the compiler stores a
+      // vector at a time. The bytes beyond the glyph's width are written back
+      // as they were.
       for (int32_t row = rowFrom; row < rowTo; ++row) {
-        const uint8_t* mask = glyph.Ink.data() + size_t(row) * size_t(glyph.Stride);
-        uint8_t* target = surface_.Row(gy + row) + gx;
-        for (int32_t col = 0; col < glyph.Stride; col += 8) {
-          uint64_t inked, pixels;
-          std::memcpy(&inked, mask + col, sizeof inked);
-          if (inked == 0) continue;
-          std::memcpy(&pixels, target + col, sizeof pixels);
-          pixels = (pixels & ~inked) | (inkWord & inked);
-          std::memcpy(target + col, &pixels, sizeof pixels);
-        }
+        InkRow(surface_.Row(gy + row) + gx, glyph.Ink.data() + size_t(row) * size_t(glyph.Stride), glyph.Stride, ink);
       }
       continue;
     }
