@@ -4,14 +4,18 @@
 # input that never ends the saver (the two speed keys, a few mouse moves after
 # each tick). Prints frames per second and the resident memory after 10,000
 # frames and near the end; the two must match. Speeds run side by side.
+# SANITIZE= (empty) runs a build without sanitizers, to tell their own
+# memory from the program's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames="${1:-1000000}"
 speeds="${SPEEDS:-0 1 2 3 4 5}"
+sanitize="${SANITIZE-address,undefined}"
 build=build-soak
+[ -n "$sanitize" ] || build=build-soak-plain
 
 mkdir -p "$build"
-cmake -S . -B "$build" -G Ninja -DKORVANE_SANITIZE=address,undefined -DKORVANE_BENCH=OFF -DKORVANE_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DKORVANE_SANITIZE="$sanitize" -DKORVANE_BENCH=OFF -DKORVANE_TESTS=OFF \
   > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j"$(nproc)" --target korvane-sim > "$build/build.log" 2>&1 || { tail -40 "$build/build.log"; exit 1; }
 sim="$build/app/korvane-sim"
