@@ -46,5 +46,11 @@ case "$1" in
     closes_with Escape
     [ "$(stored_speed)" = none ] || fail "Esc stored $(stored_speed)"
     ;;
+  owner)
+    # A window of ours in the foreground starts the dialog, then uses its close box.
+    forget_speed
+    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" || fail "the dialog's owner"
+    [ "$(stored_speed)" = none ] || fail "the close box stored $(stored_speed)"
+    ;;
   *) fail "unknown case $1" ;;
 esac

@@ -13,6 +13,22 @@ namespace {
 
 constexpr int AreaWidth = 152, AreaHeight = 112;
 
+// Waits for the process while answering the messages it sends our windows,
+// as the display settings do; true when it ended within the time.
+bool WaitForEnd(HANDLE process, DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  while (int(end - GetTickCount()) > 0) {
+    const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, 50, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0) return true;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+}
+
 void Pump(DWORD milliseconds) {
   const DWORD end = GetTickCount() + milliseconds;
   while (int(end - GetTickCount()) > 0) {
@@ -80,7 +96,7 @@ int main(int argc, char** argv) {
   }
 
   DestroyWindow(window);
-  const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+  const bool ended = WaitForEnd(process.hProcess, 30000);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.hProcess, &exitCode);
   if (!ended) TerminateProcess(process.hProcess, 1);

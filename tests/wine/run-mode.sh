@@ -4,6 +4,12 @@
 source "$(dirname "$0")/common.sh"
 
 start_display 1024x768
+# A password is asked for only where one is set, and this system has no PASSWORD.CPL.
+if [ "$1" = password-without-check ]; then
+  wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+else
+  wine reg delete 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /f >/dev/null 2>&1 || true
+fi
 start_saver /s
 wait_for_window KORVANE >/dev/null
 wait_for_scene
@@ -31,6 +37,11 @@ case "$1" in
     ;;
   exit-alt) ends_with key alt ;;
   exit-click) ends_with click 1 ;;
+  password-without-check) ends_with key x ;;
+  activation)
+    wine "$WINE_PROBE" activation || fail "the loss and return of the activation"
+    ends_with key x
+    ;;
   window)
     wine "$WINE_PROBE" saver || fail "the saver's window"
     ends_with key Return

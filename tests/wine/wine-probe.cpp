@@ -4,10 +4,15 @@
 //   wine-probe glyphs      the canvas text face draws Hangul
 //   wine-probe saver       the running saver's window: topmost over the whole
 //                          virtual screen, SC_SCREENSAVE answered with 1
+//   wine-probe activation  the running saver's scene stops while another
+//                          window is active and moves again when it is back
+//   wine-probe owner SCR   the dialog (SCR /c) is owned by the window in the
+//                          foreground, which is disabled until it closes
 // Exit code 0 when every check held.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/headless/Backend.h"
@@ -26,6 +31,22 @@ namespace {
 bool Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
   return condition;
+}
+
+// Waits for the process while answering the messages it sends our windows,
+// as the display settings do; true when it ended within the time.
+bool WaitForEnd(HANDLE process, DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  while (int(end - GetTickCount()) > 0) {
+    const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, 50, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0) return true;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
 }
 
 void Pump(DWORD milliseconds) {
@@ -233,11 +254,78 @@ bool Saver() {
   return ok;
 }
 
+// ---- activation ---------------------------------------------------------------
+
+bool Activation() {
+  HWND saver = nullptr;
+  for (int look = 0; look < 300 && !saver; ++look) {
+    saver = FindWindowW(L"TKORVANE", L"KORVANE");
+    if (!saver) Sleep(100);
+  }
+  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  // Whether the screen changes within a while.
+  const auto animating = [&] {
+    const std::vector<uint32_t> before = ScreenPixels(0, 0, width, height);
+    Pump(700);
+    return ScreenPixels(0, 0, width, height) != before;
+  };
+  bool ok = Check(animating(), "the scene moves");
+  HWND other = SolidWindow(RGB(0, 0, 255), 10, 10, 100, 100);
+  SetForegroundWindow(other);
+  Pump(500);
+  ok &= Check(GetForegroundWindow() == other, "another window takes the activation");
+  ok &= Check(!animating(), "the scene stands still without the activation");
+  SetForegroundWindow(saver);
+  Pump(1000);
+  ok &= Check(GetForegroundWindow() == saver, "the saver is active again");
+  ok &= Check(animating(), "and its scene moves again");
+  DestroyWindow(other);
+  return ok;
+}
+
+// ---- the dialog's owner ----------------------------------------------------
+
+bool Owner(const char* saver) {
+  HWND owner = SolidWindow(RGB(128, 128, 128), 50, 50, 200, 150);
+  SetForegroundWindow(owner);
+  Pump(300);
+  bool ok = Check(GetForegroundWindow() == owner, "our window is in the foreground");
+  std::string command = "\"" + std::string(saver) + "\" /c";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return Check(false, "the saver starts");
+  HWND dialog = nullptr;
+  for (int look = 0; look < 300 && !dialog; ++look) {
+    Pump(100);
+    dialog = FindWindowW(L"TfrmConfig", nullptr);
+  }
+  ok &= Check(dialog != nullptr, "the dialog opens");
+  if (dialog) {
+    ok &= Check(GetWindow(dialog, GW_OWNER) == owner, "owned by the window in the foreground at the start");
+    ok &= Check(!IsWindowEnabled(owner), "which is disabled while the dialog is open");
+    // The title bar's close box.
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+  }
+  const bool ended = WaitForEnd(process.hProcess, 20000);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  if (!ended) TerminateProcess(process.hProcess, 1);
+  Pump(300);
+  ok &= Check(ended && exitCode == 0, "the close box ends the dialog with exit code 0");
+  ok &= Check(IsWindowEnabled(owner) != FALSE, "the owner is enabled again");
+  ok &= Check(GetForegroundWindow() == owner, "and in the foreground");
+  DestroyWindow(owner);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: wine-probe wipe|canvases|glyphs|saver\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: wine-probe wipe|canvases|glyphs|saver|activation|owner <korvane.scr>\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -246,6 +334,8 @@ int main(int argc, char** argv) {
   else if (what == "canvases") ok = Canvases();
   else if (what == "glyphs") ok = Glyphs();
   else if (what == "saver") ok = Saver();
+  else if (what == "activation") ok = Activation();
+  else if (what == "owner" && argc == 3) ok = Owner(argv[2]);
   else std::fprintf(stderr, "wine-probe: unknown check '%s'\n", argv[1]);
   return ok ? 0 : 1;
 }
