@@ -18,6 +18,9 @@ scripts/build.sh build-sanitize -DKORVANE_SANITIZE=address,undefined -DKORVANE_B
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
 
+# Every parser of outside input, fuzzed for a short while.
+scripts/fuzz.sh 10
+
 # The preview's two threads and the loop's hand-over under ThreadSanitizer.
 mkdir -p build-tsan
 cmake -S . -B build-tsan -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BENCH=OFF > build-tsan/configure.log 2>&1 \
@@ -25,6 +28,3 @@ cmake -S . -B build-tsan -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BENCH=OFF 
 cmake --build build-tsan -j"$(nproc)" --target test_shell test_platform
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -R '^(shell|platform)$'
-
-# Every parser of outside input, fuzzed for a short while.
-scripts/fuzz.sh 10
