@@ -7,6 +7,7 @@
 #include "platform/vcl/Application.h"
 #include "resources/SceneImages.h"
 #include "resources/forms.h"
+#include "scene/SaverInput.h"
 #include "scene/saver1.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Startup.h"
@@ -49,20 +50,7 @@ void RunSaver(Win32Os& os) {
   TKORVANE form(application, SceneImageLibrary());
   form.Handle = screen.Handle();
 
-  // Input that arrives after the form has closed has nobody left to end.
-  const auto toForm = [&form](void (TKORVANE::*handler)()) {
-    return [&form, handler] {
-      if (!form.Closed()) (form.*handler)();
-    };
-  };
-  screen.Input.KeyPress = [&form](char key) {
-    if (!form.Closed()) form.FormKeyPress(key);
-  };
-  screen.Input.SysKeyDown = toForm(&TKORVANE::WMSysKeyDown);
-  screen.Input.MouseDown = toForm(&TKORVANE::FormMouseDown);
-  screen.Input.MouseMove = toForm(&TKORVANE::FormMouseMove);
-  screen.Input.MouseUp = toForm(&TKORVANE::FormMouseUp);
-  screen.Input.SysCommand = [&form](uint32_t command) { return form.WMSysCommand(command); };
+  ConnectSaverInput(screen.Input, form);
   // The system tells every change of activation, also the one at the start.
   screen.Input.Deactivated = [&application] {
     if (application.Active()) application.Deactivate();
@@ -70,7 +58,6 @@ void RunSaver(Win32Os& os) {
   screen.Input.Activated = [&application] {
     if (!application.Active()) application.Activate();
   };
-  screen.Input.Close = toForm(&TKORVANE::Close);
 
   // Showing the main form activates it; that first activation sets the scene up.
   application.Activate();

@@ -22,6 +22,7 @@
 #include "platform/vcl/Application.h"
 #include "resources/SceneImages.h"
 #include "resources/forms.h"
+#include "scene/SaverInput.h"
 #include "scene/saver1.h"
 #include "shell/ProgramEntry.h"
 #include "shell/preview.h"
@@ -69,23 +70,9 @@ void RunSaver(LinuxOs& os, std::optional<int32_t> speed) {
   TKORVANE form(application, SceneImageLibrary());
   form.Handle = screen.Handle();
 
-  // Input that arrives after the form has closed has nobody left to end.
-  const auto toForm = [&form](void (TKORVANE::*handler)()) {
-    return [&form, handler] {
-      if (!form.Closed()) (form.*handler)();
-    };
-  };
-  events.Input.KeyPress = [&form](char key) {
-    if (!form.Closed()) form.FormKeyPress(key);
-  };
-  events.Input.SysKeyDown = toForm(&TKORVANE::WMSysKeyDown);
-  events.Input.MouseDown = toForm(&TKORVANE::FormMouseDown);
-  events.Input.MouseMove = toForm(&TKORVANE::FormMouseMove);
-  events.Input.MouseUp = toForm(&TKORVANE::FormMouseUp);
+  ConnectSaverInput(events.Input, form);
   events.Input.Deactivated = [&application] { application.Deactivate(); };
   events.Input.Activated = [&application] { application.Activate(); };
-  // A signal ends the saver at once: closed, without the fade.
-  events.Input.Quit = [&form] { form.Close(); };
 
   // For scripts/measure-run.sh: the moment the first frame after the set-up
   // has been shown, which is when the second frame step begins.

@@ -52,7 +52,7 @@ void SdlEvents::Poll() {
   SDL_Event event;
   while (!QuitSignalled() && SDL_PollEvent(&event)) Dispatch(event);
   if (QuitSignalled()) {
-    Call(Input.Quit);
+    Call(Input.Close);
     return;
   }
   // Focus moving between our own windows is no change of activation: look at
@@ -82,7 +82,7 @@ void SdlEvents::Wake() {
 void SdlEvents::Dispatch(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      Call(Input.Quit);
+      Call(Input.Close);
       return;
     case SDL_WINDOWEVENT:
       if (!screen_.Owns(event.window.windowID)) return;
@@ -95,7 +95,7 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
           screen_.Repaint(event.window.windowID);
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          Call(Input.Quit);
+          Call(Input.Close);
           break;
         default:
           break;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/vcl/Application.h"
+#include "scene/SaverInput.h"
 
 class SdlScreen;
 struct SDL_Keysym;
@@ -26,20 +27,6 @@ KeyMeaning KeyDownMeaning(const SDL_Keysym& key);
 // Whether text typed while these modifiers are held reaches the form: not with
 // Ctrl or Alt, whose keys KeyDownMeaning answers for.
 bool TextReachesForm(uint16_t modifiers);
-
-// Where the events go; any of them may be left empty.
-struct SaverInput {
-  std::function<void(char)> KeyPress;
-  std::function<void()> SysKeyDown;
-  std::function<void()> MouseDown;
-  std::function<void()> MouseMove;
-  std::function<void()> MouseUp;
-  // Activation of the program moved to another window, or came back.
-  std::function<void()> Deactivated;
-  std::function<void()> Activated;
-  // A quit signal, or the window was closed.
-  std::function<void()> Quit;
-};
 
 class SdlEvents : public EventSource {
  public:

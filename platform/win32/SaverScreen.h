@@ -11,21 +11,7 @@
 #include "platform/presenter.h"
 #include "platform/rtl.h"
 #include "platform/win32/Win32.h"
-#include "scene/saver1.h"
-
-// Where the window's messages go; any may be left empty.
-struct SaverInput {
-  std::function<void(char)> KeyPress;
-  std::function<void()> SysKeyDown;
-  std::function<void()> MouseDown;
-  std::function<void()> MouseMove;
-  std::function<void()> MouseUp;
-  std::function<TMessageAnswer(uint32_t command)> SysCommand;
-  std::function<void()> Deactivated;
-  std::function<void()> Activated;
-  // The window is asked to close.
-  std::function<void()> Close;
-};
+#include "scene/SaverInput.h"
 
 class SaverScreen : public Presenter {
  public:

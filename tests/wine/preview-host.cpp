@@ -6,6 +6,8 @@
 // Usage: preview-host <korvane.scr>; exit 0 when all of that held.
 #include <windows.h>
 
+#include "MessagePump.h"
+
 #include <cstdio>
 #include <string>
 
@@ -13,33 +15,6 @@ namespace {
 
 constexpr int AreaWidth = 152, AreaHeight = 112;
 
-// Waits for the process while answering the messages it sends our windows,
-// as the display settings do; true when it ended within the time.
-bool WaitForEnd(HANDLE process, DWORD milliseconds) {
-  const DWORD end = GetTickCount() + milliseconds;
-  while (int(end - GetTickCount()) > 0) {
-    const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, 50, QS_ALLINPUT);
-    if (woken == WAIT_OBJECT_0) return true;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-  return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-}
-
-void Pump(DWORD milliseconds) {
-  const DWORD end = GetTickCount() + milliseconds;
-  while (int(end - GetTickCount()) > 0) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-}
 
 bool Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);

@@ -25,6 +25,7 @@
 #include "platform/win32/Win32Registry.h"
 #include "shell/Startup.h"
 #include "shell/preview.h"
+#include "MessagePump.h"
 
 namespace {
 
@@ -33,33 +34,6 @@ bool Check(bool condition, const char* what) {
   return condition;
 }
 
-// Waits for the process while answering the messages it sends our windows,
-// as the display settings do; true when it ended within the time.
-bool WaitForEnd(HANDLE process, DWORD milliseconds) {
-  const DWORD end = GetTickCount() + milliseconds;
-  while (int(end - GetTickCount()) > 0) {
-    const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, 50, QS_ALLINPUT);
-    if (woken == WAIT_OBJECT_0) return true;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-  return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-}
-
-void Pump(DWORD milliseconds) {
-  const DWORD end = GetTickCount() + milliseconds;
-  while (int(end - GetTickCount()) > 0) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-}
 
 HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
   static int classes = 0;
