@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   }
   bool ok = Check(child != nullptr, "a child \"Joviant\" of class \"Quorin2ScreenSaverPreview\" in our window");
   if (child) {
+    // Found the moment it exists: let its creation finish before reading its styles.
+    Pump(300);
     const LONG wanted = WS_CHILD | WS_VISIBLE | WS_DISABLED;
     ok &= Check((GetWindowLongW(child, GWL_STYLE) & wanted) == wanted, "WS_CHILD | WS_VISIBLE | WS_DISABLED");
     RECT area{};
