@@ -3,95 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/SteadyClock.h"
-#include "platform/vcl/Application.h"
-#include "resources/SceneImages.h"
-#include "resources/forms.h"
-#include "scene/SaverInput.h"
-#include "scene/saver1.h"
+#include "app/Modes.h"
+#include "platform/win32/Backend.h"
+#include "resources/Forms.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Startup.h"
-#include "shell/preview.h"
-#include "shell/savConf.h"
-#include "platform/win32/ConfigDialog.h"
-#include "platform/win32/GdiGlyphs.h"
-#include "platform/win32/MessageEvents.h"
-#include "platform/win32/SaverScreen.h"
-#include "platform/win32/Win32.h"
-#include "platform/win32/Win32Os.h"
-#include "platform/win32/Win32Preview.h"
-#include "platform/win32/Win32Registry.h"
 
 namespace {
-
-// The modes other than the saver show no page and draw no canvas text.
-class NoPage : public Presenter {
- public:
-  void Present(const PageView&, const TPaletteEntries&) override {}
-};
-class NoGlyphs : public GlyphSource {
- public:
-  int32_t Ascent(int32_t) override { return 0; }
-  GlyphMask Render(char32_t, int32_t) override { return {}; }
-};
-
-void ShowErrorBox(const std::string& message) {
-  MessageBoxW(nullptr, win32::Wide(message).c_str(), L"KORVANE", MB_OK | MB_ICONERROR | MB_TOPMOST);
-}
-
-void RunSaver(Win32Os& os) {
-  GdiGlyphs glyphs;
-  SaverScreen screen(L"KORVANE");
-  MessageEvents events;
-  SteadyClock clock;
-  Win32Registry registry;
-  Platform platform{os, registry, screen, glyphs, clock, events};
-  TApplication application(platform);
-  TKORVANE form(application, SceneImageLibrary());
-  form.Handle = screen.Handle();
-
-  ConnectSaverInput(screen.Input, form);
-  // The system tells every change of activation, also the one at the start.
-  screen.Input.Deactivated = [&application] {
-    if (application.Active()) application.Deactivate();
-  };
-  screen.Input.Activated = [&application] {
-    if (!application.Active()) application.Activate();
-  };
-
-  // Showing the main form activates it; that first activation sets the scene up.
-  application.Activate();
-  application.Run();
-}
-
-void RunConfigure(Win32Os& os) {
-  MessageEvents events;
-  NoPage page;
-  NoGlyphs glyphs;
-  SteadyClock clock;
-  Win32Registry registry;
-  Platform platform{os, registry, page, glyphs, clock, events};
-  TApplication application(platform);
-  application.ShowError = ShowErrorBox;
-
-  ConfigDialog view(forms::frmConfigDesign);
-  view.OnClosed = [&application] { application.Terminate(); };
-  TfrmConfig form(application, view);
-  view.Show(form, events);
-  application.Run();
-}
-
-void RunPreviewMode(Win32Os& os) {
-  WakeEvents events;
-  NoPage page;
-  NoGlyphs glyphs;
-  SteadyClock clock;
-  Win32Registry registry;
-  Platform platform{os, registry, page, glyphs, clock, events};
-  TApplication application(platform);
-  Win32PreviewWindows windows(application, events);
-  RunPreview(application, windows);
-}
 
 // The arguments after the program's path, split from the raw command line.
 std::vector<std::string> Arguments() {
@@ -107,10 +25,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   ParseCommandLine(Arguments(), os);
 
   ModeRunners modes;
-  modes.Run = [&os] { RunSaver(os); };
-  modes.Configure = [&os] { RunConfigure(os); };
-  modes.Preview = [&os] { RunPreviewMode(os); };
+  modes.Run = [&os] {
+    GdiGlyphs glyphs;
+    win32::SaverBackend backend(os, glyphs);
+    RunSaverForm(backend.Services, backend.Input(), backend.Window());
+  };
+  modes.Configure = [&os] {
+    win32::DialogBackend backend(os, forms::frmConfigDesign);
+    RunDialogForm(backend);
+  };
+  modes.Preview = [&os] {
+    win32::PreviewBackend backend(os);
+    RunPreviewMode(backend);
+  };
   modes.ChangePassword = [&os] { ChangePassword(os); };
-  modes.ReportError = [](const std::exception& error) { ShowErrorBox(error.what()); };
+  modes.ReportError = [](const std::exception& error) { win32::DialogBackend::ShowError(error.what()); };
   return ProgramEntry(os, modes);
 }

@@ -13,7 +13,7 @@
 #ifndef _WIN32
 #include "platform/headless/Png.h"
 #endif
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 #include "platform/vcl/Application.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/linux/PageImage.h"
+#include "platform/PageImage.h"
 
 namespace {
 

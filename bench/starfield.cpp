@@ -5,6 +5,7 @@
 
 #include "platform/dgc/DGCScreen.h"
 #include "platform/headless/Backend.h"
+#include "platform/vcl/Application.h"
 #include "starfield/DGCStar.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/dgc/DGCImageLib.h"
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace {
 

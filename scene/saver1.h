@@ -10,18 +10,10 @@
 #include "platform/dgc/DGCImageLib.h"
 #include "platform/dgc/DGCScreen.h"
 #include "platform/dgc/DGCSurface.h"
-#include "platform/os.h"
+#include "platform/OsServices.h"
+#include "platform/SaverInput.h"
 #include "platform/vcl/Application.h"
 #include "starfield/DGCStar.h"
-
-// The system command that would start another screen saver.
-constexpr uint32_t SC_SCREENSAVE = 0xF140;
-
-// How the form answers a window message it may take over.
-struct TMessageAnswer {
-  bool Handled = false;  // false: the backend's default handling runs
-  int32_t Result = 0;
-};
 
 class TKORVANE {
  public:

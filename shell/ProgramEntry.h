@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-#include "platform/os.h"
+#include "platform/OsServices.h"
 
 // What each main plugs in: the windows of its toolkit.
 struct ModeRunners {

@@ -41,3 +41,14 @@ int32_t ReadStartingSpeedLevel(RegistryBackend& registry) {
   if (const std::optional<int32_t> speed = ReadClampedSpeed(registry)) speedLevel = *speed;
   return speedLevel + 1;
 }
+
+bool SpeedOverride::KeyExists(const std::string& key) {
+  return (speed_ && SameRegistryName(key, SpeedKey)) || registry_.KeyExists(key);
+}
+
+std::optional<RegValue> SpeedOverride::ReadValue(const std::string& key, const std::string& name) {
+  if (speed_ && SameRegistryName(key, SpeedKey) && SameRegistryName(name, SpeedValueName)) {
+    return DwordValue(uint32_t(*speed_));
+  }
+  return registry_.ReadValue(key, name);
+}

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#include "platform/registry.h"
+#include "platform/RegistryBackend.h"
 
 inline constexpr const char* SpeedKey = "Software\\Velthorn";
 inline constexpr const char* SpeedValueName = "Speed";
@@ -20,3 +21,19 @@ std::optional<int32_t> ReadDialogSpeedPosition(RegistryBackend& registry);
 int32_t ReadPreviewDelay(RegistryBackend& registry);
 // The scene's starting SpeedLevel, 1..6; 4 when nothing could be read.
 int32_t ReadStartingSpeedLevel(RegistryBackend& registry);
+
+// Answers the stored speed with the one given, if any, and everything else from the registry.
+class SpeedOverride : public RegistryBackend {
+ public:
+  SpeedOverride(RegistryBackend& registry, std::optional<int32_t> speed) : registry_(registry), speed_(speed) {}
+  bool KeyExists(const std::string& key) override;
+  bool CreateKey(const std::string& key) override { return registry_.CreateKey(key); }
+  std::optional<RegValue> ReadValue(const std::string& key, const std::string& name) override;
+  bool WriteValue(const std::string& key, const std::string& name, const RegValue& value) override {
+    return registry_.WriteValue(key, name, value);
+  }
+
+ private:
+  RegistryBackend& registry_;
+  std::optional<int32_t> speed_;
+};

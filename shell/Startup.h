@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os.h"
+#include "platform/OsServices.h"
 
 enum TSaverMode { smConfigure, smRun, smPreview, smChangePassword };
 

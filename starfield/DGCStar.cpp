@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/dgc/DGCScreen.h"
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace {
 // Stands for "half the screen" in CenterX/CenterY and "the whole screen" in

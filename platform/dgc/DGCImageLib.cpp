@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -12,36 +11,11 @@
 #include "platform/dgc/DGCPalette.h"
 #include "platform/dgc/DGCSurface.h"
 #include "platform/dgc/DGCTypes.h"
-#include "platform/glyphs.h"
+#include "platform/dgc/GlyphCache.h"
 
 class TApplication;
 
-// A glyph as the canvas draws it: every mask row widened to whole 16-byte
-// vectors of 0xFF (inked) and 0x00, so that text is stored sixteen pixels at a time.
-struct InkGlyph {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  int32_t Advance = 0;
-  int32_t Stride = 0;  // bytes per row of Ink, a multiple of 16
-  std::vector<uint8_t> Ink;
-};
-
-// The glyphs of one face, rendered once per character and size.
-class GlyphCache {
- public:
-  explicit GlyphCache(GlyphSource& source) : source_(source) {}
-  const InkGlyph& Glyph(char32_t character, int32_t pixelSize);
-  int32_t Ascent(int32_t pixelSize);
-
- private:
-  GlyphSource& source_;
-  std::unordered_map<uint64_t, InkGlyph> glyphs_;
-  std::unordered_map<int32_t, int32_t> ascents_;
-};
-
-class TDGCScreen {
+class TDGCScreen : public TDGCSurfaceOwner {
  public:
   // Installs itself as the application's idle hook, exception hook and
   // activation listener.
@@ -72,7 +46,7 @@ class TDGCScreen {
 
   TDGCSurface* FrontBuffer() { return front_.get(); }
   TDGCSurface* BackBuffer() { return back_.get(); }
-  TDGCPalette* Palette() { return &palette_; }
+  TDGCPalette* Palette() override { return &palette_; }
   bool Initialized() const { return initialized_; }
 
   // Shows the back buffer (waiting for the vertical blank), swaps the pages,
@@ -98,7 +72,7 @@ class TDGCScreen {
   // is not one of its images.
   TDGCSurface* ImageSurface(int32_t index);
 
-  GlyphCache& Glyphs() { return glyphs_; }
+  GlyphCache& Glyphs() override { return glyphs_; }
 
   // One turn of the frame loop: OnFlip, then Flip. Returns whether the loop runs.
   bool IdleTurn();

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/dgc/DGCScreen.h"
+#include "platform/dgc/DGCPalette.h"
+#include "platform/dgc/GlyphCache.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ int32_t PointsToPixels(int32_t points) { return (points * 96 + 36) / 72; }
 
 // ---- TDGCSurface ----------------------------------------------------------
 
-TDGCSurface::TDGCSurface(TDGCScreen* screen, int32_t width, int32_t height, int32_t pitch)
-    : screen_(screen), width_(width), height_(height), pitch_(pitch == 0 ? (width + 3) / 4 * 4 : pitch) {
+TDGCSurface::TDGCSurface(TDGCSurfaceOwner* owner, int32_t width, int32_t height, int32_t pitch)
+    : owner_(owner), width_(width), height_(height), pitch_(pitch == 0 ? (width + 3) / 4 * 4 : pitch) {
   if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || pitch_ < width_) {
     throw Exception("Invalid surface size (" + std::to_string(width) + ", " + std::to_string(height) + ")");
   }
@@ -145,9 +146,9 @@ TDGCCanvas* TDGCSurface::Canvas() {
 // ---- TDGCCanvas -----------------------------------------------------------
 
 uint8_t TDGCCanvas::NearestIndex(TColor color) {
-  TDGCScreen* screen = surface_.screen_;
-  if (!screen) throw Exception("Canvas Failed: the surface belongs to no display");
-  const TDGCPalette& hardware = *screen->Palette();
+  TDGCSurfaceOwner* owner = surface_.owner_;
+  if (!owner) throw Exception("Canvas Failed: the surface belongs to no display");
+  const TDGCPalette& hardware = *owner->Palette();
   if (hardware.Generation() != matchedGeneration_) {
     matchedGeneration_ = hardware.Generation();
     matchedCount_ = 0;
@@ -194,11 +195,11 @@ void InkRow(uint8_t* __restrict target, const uint8_t* __restrict mask, int32_t 
 }  // namespace
 
 void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
-  TDGCScreen* screen = surface_.screen_;
-  if (!screen) throw Exception("Canvas Failed: the surface belongs to no display");
+  TDGCSurfaceOwner* owner = surface_.owner_;
+  if (!owner) throw Exception("Canvas Failed: the surface belongs to no display");
   const int32_t pixelSize = PointsToPixels(Font.Size);
   if (pixelSize <= 0 || utf8.empty()) return;
-  GlyphCache& glyphs = screen->Glyphs();
+  GlyphCache& glyphs = owner->Glyphs();
   const int32_t ascent = glyphs.Ascent(pixelSize);
   const int32_t baseline = y + ascent;
 

@@ -7,10 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
-class TDGCScreen;
+class GlyphCache;
+class TDGCPalette;
 class TDGCSurface;
+
+// The display a surface belongs to, as the surface's canvas needs it.
+class TDGCSurfaceOwner {
+ public:
+  virtual TDGCPalette* Palette() = 0;
+  virtual GlyphCache& Glyphs() = 0;
+
+ protected:
+  ~TDGCSurfaceOwner() = default;
+};
 
 enum TBrushStyle { bsSolid, bsClear };
 
@@ -64,7 +75,7 @@ struct TLockedPixels {
 class TDGCSurface {
  public:
   // Pitch 0 rounds the width up to a multiple of 4, as video memory would.
-  TDGCSurface(TDGCScreen* screen, int32_t width, int32_t height, int32_t pitch = 0);
+  TDGCSurface(TDGCSurfaceOwner* owner, int32_t width, int32_t height, int32_t pitch = 0);
   ~TDGCSurface();
   TDGCSurface(const TDGCSurface&) = delete;
   TDGCSurface& operator=(const TDGCSurface&) = delete;
@@ -108,13 +119,11 @@ class TDGCSurface {
   const uint8_t* Row(int32_t y) const { return pixels_.data() + size_t(y) * size_t(pitch_); }
   uint8_t Pixel(int32_t x, int32_t y) const { return Row(y)[x]; }
 
-  TDGCScreen* Screen() const { return screen_; }
-
  private:
   friend class TDGCCanvas;
   void RequireUsable(const char* failure) const;
 
-  TDGCScreen* screen_;
+  TDGCSurfaceOwner* owner_;
   int32_t width_;
   int32_t height_;
   int32_t pitch_;

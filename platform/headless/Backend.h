@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/vcl/Application.h"
+#include "platform/Platform.h"
+#include "platform/EventSource.h"
 
 namespace headless {
 

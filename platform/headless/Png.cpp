@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 void WriteIndexedPng(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
                      const TPaletteEntries& palette) {

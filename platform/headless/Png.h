@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dgc/DGCTypes.h"
+#include "platform/Palette.h"
 
 // Raises an Exception naming the file when it cannot be written.
 void WriteIndexedPng(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& pixels,

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/glyphs.h"
+#include "platform/GlyphSource.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;

@@ -148,12 +148,12 @@ GtkConfigDialog::~GtkConfigDialog() {
   }
 }
 
-void GtkConfigDialog::Show(TfrmConfig& form) {
+void GtkConfigDialog::Show(ConfigForm& form) {
   form_ = &form;
   g_signal_connect(window_, "key-press-event", G_CALLBACK(KeyPressed), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(DeleteEvent), this);
-  g_signal_connect_swapped(okButton_, "clicked", G_CALLBACK(+[](TfrmConfig* f) { f->butOKClick(); }), form_);
-  g_signal_connect_swapped(cancelButton_, "clicked", G_CALLBACK(+[](TfrmConfig* f) { f->butCancelClick(); }),
+  g_signal_connect_swapped(okButton_, "clicked", G_CALLBACK(+[](ConfigForm* f) { f->butOKClick(); }), form_);
+  g_signal_connect_swapped(cancelButton_, "clicked", G_CALLBACK(+[](ConfigForm* f) { f->butCancelClick(); }),
                            form_);
 
   TCreateParams params;

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/vcl/Application.h"
-#include "resources/forms.h"
-#include "shell/savConf.h"
+#include "platform/EventSource.h"
+#include "platform/FormDesign.h"
+#include "platform/ConfigView.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -33,7 +33,7 @@ class GtkConfigDialog : public ConfigView {
   GtkConfigDialog& operator=(const GtkConfigDialog&) = delete;
 
   // Creates the window for the form (its CreateParams decide the owner) and shows it.
-  void Show(TfrmConfig& form);
+  void Show(ConfigForm& form);
   // Called once the window has gone.
   std::function<void()> OnClosed;
 
@@ -48,7 +48,7 @@ class GtkConfigDialog : public ConfigView {
   static int DeleteEvent(GtkWidget* window, void* event, GtkConfigDialog* self);
 
   const forms::FormDesign& design_;
-  TfrmConfig* form_ = nullptr;
+  ConfigForm* form_ = nullptr;
   GtkWidget* window_ = nullptr;
   GtkWidget* speedBar_ = nullptr;
   GtkWidget* speedLabel_ = nullptr;

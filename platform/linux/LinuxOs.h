@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/linux/X11Windows.h"
-#include "platform/os.h"
+#include "platform/OsServices.h"
 
 class LinuxOs : public OsServices {
  public:

@@ -233,7 +233,7 @@ std::optional<std::optional<RegValue>> ParseData(std::string_view data) {
   if (StartsWithFolded(data, "dword:")) {
     const std::optional<uint32_t> bits = ParseHex(data.substr(6), 8);
     if (!bits) return std::nullopt;
-    return RegValue{RegDword, {uint8_t(*bits), uint8_t(*bits >> 8), uint8_t(*bits >> 16), uint8_t(*bits >> 24)}};
+    return DwordValue(*bits);
   }
   uint32_t type = RegBinary;
   if (StartsWithFolded(data, "hex:")) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/RegistryBackend.h"
 
 namespace regfile {
 

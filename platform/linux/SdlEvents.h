@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/vcl/Application.h"
-#include "scene/SaverInput.h"
+#include "platform/EventSource.h"
+#include "platform/SaverInput.h"
 
 class SdlScreen;
 struct SDL_Keysym;

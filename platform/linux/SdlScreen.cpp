@@ -87,7 +87,8 @@ SdlScreen::SdlScreen(const std::string& title) : softwareOnly_(AcceleratedRender
   SDL_DisplayMode mode{};
   const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(1)) / refresh;
-  lastPresent_ = nextBlank_ = std::chrono::steady_clock::now();
+  lastPresent_ = std::chrono::steady_clock::now();
+  pacer_ = BlankPacer(period_.count(), lastPresent_.time_since_epoch().count());
 
   ShowBlack(page_);
   for (const Output& blank : blanks_) ShowBlack(blank);
@@ -151,11 +152,9 @@ void SdlScreen::Repaint(uint32_t sdlWindowId) {
 
 void SdlScreen::WaitForBlank() {
   if (vsync_) return;  // the present itself waits
-  const auto now = std::chrono::steady_clock::now();
-  // A frame that came late starts the count afresh instead of rushing to catch up.
-  if (nextBlank_ + period_ < now) nextBlank_ = now;
-  nextBlank_ += period_;
-  std::this_thread::sleep_until(nextBlank_);
+  using Clock = std::chrono::steady_clock;
+  const int64_t now = Clock::now().time_since_epoch().count();
+  std::this_thread::sleep_until(Clock::time_point(Clock::duration(pacer_.NextBlank(now))));
 }
 
 void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
@@ -203,7 +202,7 @@ void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
     quickPresents_ = now - lastPresent_ < period_ / 4 ? quickPresents_ + 1 : 0;
     if (quickPresents_ >= QuickPresentsToDistrust) {
       vsync_ = false;
-      nextBlank_ = now;
+      pacer_.Restart(now.time_since_epoch().count());
     }
   }
   lastPresent_ = now;

@@ -9,19 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/PageImage.h"
-#include "platform/os.h"
-#include "platform/presenter.h"
+#include "platform/PageImage.h"
+#include "platform/BlankPacer.h"
+#include "platform/NoDisplay.h"
+#include "platform/OsServices.h"
+#include "platform/Presenter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-
-// There is no display to show anything on.
-class NoDisplay : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // SDL's video for the life of the object; throws NoDisplay when it cannot start.
 class SdlVideo {
@@ -75,5 +71,5 @@ class SdlScreen : public Presenter {
   int quickPresents_ = 0;
   std::chrono::steady_clock::duration period_{};
   std::chrono::steady_clock::time_point lastPresent_{};
-  std::chrono::steady_clock::time_point nextBlank_{};
+  BlankPacer pacer_;  // in steady_clock ticks
 };

@@ -97,8 +97,8 @@ void PipeEvents::Wake() {
 
 // ---- X11PreviewWindows ------------------------------------------------------
 
-X11PreviewWindows::X11PreviewWindows(Display* display, TApplication& application, PipeEvents& events)
-    : display_(display), application_(application), events_(events) {}
+X11PreviewWindows::X11PreviewWindows(Display* display, PipeEvents& events, std::function<void()> runHandedOverCalls)
+    : display_(display), runHandedOverCalls_(std::move(runHandedOverCalls)), events_(events) {}
 
 void X11PreviewWindows::RegisterClass(const std::string& className, uint32_t, TWindowProc windowProc) {
   classes_[className] = windowProc;
@@ -175,7 +175,7 @@ bool X11PreviewWindows::GetMessage(TMsg& message) {
       continue;
     }
     // The preview thread's steps run here, between messages.
-    application_.ProcessMessages();
+    runHandedOverCalls_();
     if (posted_.empty() && !XPending(display_)) events_.WaitWith(ConnectionNumber(display_), -1);
   }
 }

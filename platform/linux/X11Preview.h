@@ -3,12 +3,13 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "platform/vcl/Application.h"
-#include "shell/PreviewWindows.h"
+#include "platform/EventSource.h"
+#include "platform/PreviewWindows.h"
 
 struct _XDisplay;
 
@@ -33,7 +34,7 @@ class PipeEvents : public EventSource {
 
 class X11PreviewWindows : public PreviewWindows {
  public:
-  X11PreviewWindows(_XDisplay* display, TApplication& application, PipeEvents& events);
+  X11PreviewWindows(_XDisplay* display, PipeEvents& events, std::function<void()> runHandedOverCalls);
 
   void RegisterClass(const std::string& className, uint32_t classStyle, TWindowProc windowProc) override;
   // Empty for an id that names no window.
@@ -53,7 +54,8 @@ class X11PreviewWindows : public PreviewWindows {
   bool Translate(const union _XEvent& event, TMsg& message);
 
   _XDisplay* display_;
-  TApplication& application_;
+  // The message loop's pass over the calls other threads hand over.
+  std::function<void()> runHandedOverCalls_;
   PipeEvents& events_;
   std::map<std::string, TWindowProc> classes_;
   std::map<WindowHandle, TWindowProc> windows_;

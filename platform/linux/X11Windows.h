@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/os.h"
+#include "platform/OsServices.h"
 
 struct _XDisplay;
 

@@ -40,9 +40,6 @@ int32_t TRegistry::ReadInteger(const std::string& name) {
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
-  const uint32_t bits = uint32_t(value);
-  const RegValue dword{RegDword,
-                       {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)}};
-  if (!backend_.WriteValue(currentKey_, name, dword))
+  if (!backend_.WriteValue(currentKey_, name, DwordValue(uint32_t(value))))
     throw ERegistryException(WithName("Failed to set data for '%s'", name));
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/registry.h"
-#include "platform/rtl.h"
+#include "platform/RegistryBackend.h"
+#include "platform/Rtl.h"
 
 class ERegistryException : public Exception {
  public:

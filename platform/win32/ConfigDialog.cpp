@@ -57,12 +57,12 @@ HFONT ConfigDialog::FontFor(const forms::FontDesign& font) {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
-void ConfigDialog::Show(TfrmConfig& form, MessageEvents& events) {
+void ConfigDialog::Show(ConfigForm& form, MessageEvents& events) {
   form_ = &form;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = win32::OwnedWindowProc<ConfigDialog>;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -181,16 +181,6 @@ void ConfigDialog::CloseWindow() {
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   DestroyWindow(window);
   if (OnClosed) OnClosed();
-}
-
-LRESULT CALLBACK ConfigDialog::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<ConfigDialog*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_ = window;
-  }
-  auto* self = reinterpret_cast<ConfigDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self ? self->OnMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT ConfigDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

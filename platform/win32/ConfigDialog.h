@@ -7,8 +7,8 @@
 
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/Win32.h"
-#include "resources/forms.h"
-#include "shell/savConf.h"
+#include "platform/FormDesign.h"
+#include "platform/ConfigView.h"
 
 class ConfigDialog : public ConfigView {
  public:
@@ -19,7 +19,7 @@ class ConfigDialog : public ConfigView {
 
   // Creates the window (the form's CreateParams decide its owner), centred, and
   // shows it; Enter and Esc are read from the events' messages.
-  void Show(TfrmConfig& form, MessageEvents& events);
+  void Show(ConfigForm& form, MessageEvents& events);
   // Called once the window has gone.
   std::function<void()> OnClosed;
 
@@ -30,13 +30,14 @@ class ConfigDialog : public ConfigView {
   void CloseWindow() override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Owner>
+  friend LRESULT CALLBACK win32::OwnedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   HFONT FontFor(const forms::FontDesign& font);
 
   const forms::FormDesign& design_;
-  TfrmConfig* form_ = nullptr;
+  ConfigForm* form_ = nullptr;
   HWND window_ = nullptr;
   HWND speedBar_ = nullptr;
   HWND speedLabel_ = nullptr;

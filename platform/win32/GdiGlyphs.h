@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/glyphs.h"
+#include "platform/GlyphSource.h"
 #include "platform/win32/Win32.h"
 
 // An installed face with Hangul, or "" when there is none of those we know.

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/vcl/Application.h"
+#include "platform/EventSource.h"
 #include "platform/win32/Win32.h"
 
 class MessageEvents : public EventSource {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/linux/PageImage.h"
+#include "platform/PageImage.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ SaverScreen::SaverScreen(const wchar_t* caption) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = win32::OwnedWindowProc<SaverScreen>;
   windowClass.hInstance = instance;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = SaverClassName;
@@ -67,8 +67,7 @@ SaverScreen::SaverScreen(const wchar_t* caption) {
   const DWORD refresh = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1
                             ? mode.dmDisplayFrequency
                             : 60;
-  period_ = TicksPerSecond() / refresh;
-  nextBlank_ = Ticks();
+  blanks_ = BlankPacer(TicksPerSecond() / refresh, Ticks());
   timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
 
   ShowWindow(window_, SW_SHOW);
@@ -88,10 +87,7 @@ SaverScreen::~SaverScreen() {
 void SaverScreen::WaitForBlank() {
   if (dwmFlush_ && SUCCEEDED(dwmFlush_())) return;
   const int64_t now = Ticks();
-  // A frame that came late starts the count afresh instead of rushing to catch up.
-  if (nextBlank_ + period_ < now) nextBlank_ = now;
-  nextBlank_ += period_;
-  const int64_t wait = nextBlank_ - now;
+  const int64_t wait = blanks_.NextBlank(now) - now;
   if (wait <= 0 || !timer_) return;
   LARGE_INTEGER due;
   due.QuadPart = -(wait * 10'000'000 / TicksPerSecond());  // relative, in 100 ns
@@ -131,16 +127,6 @@ void SaverScreen::Present(const PageView& page, const TPaletteEntries& palette) 
     firstPresent_ = false;
     ReleaseDC(window_, dc);
   }
-}
-
-LRESULT CALLBACK SaverScreen::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<SaverScreen*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    self->window_ = window;
-  }
-  auto* self = reinterpret_cast<SaverScreen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  return self ? self->OnMessage(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

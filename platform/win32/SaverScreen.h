@@ -7,11 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/os.h"
-#include "platform/presenter.h"
-#include "platform/rtl.h"
+#include "platform/BlankPacer.h"
+#include "platform/OsServices.h"
+#include "platform/Presenter.h"
+#include "platform/Rtl.h"
 #include "platform/win32/Win32.h"
-#include "scene/SaverInput.h"
+#include "platform/SaverInput.h"
 
 class SaverScreen : public Presenter {
  public:
@@ -26,7 +27,8 @@ class SaverScreen : public Presenter {
   void Present(const PageView& page, const TPaletteEntries& palette) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Owner>
+  friend LRESULT CALLBACK win32::OwnedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void WaitForBlank();
   void Draw(HDC dc, bool wholeWindow);
@@ -47,6 +49,5 @@ class SaverScreen : public Presenter {
   HMODULE dwm_ = nullptr;
   DwmFlushCall dwmFlush_ = nullptr;
   HANDLE timer_ = nullptr;
-  int64_t period_ = 0;     // performance-counter ticks per refresh
-  int64_t nextBlank_ = 0;  // performance-counter ticks
+  BlankPacer blanks_;  // in performance-counter ticks
 };

@@ -1,7 +1,7 @@
 // The system services through the real Windows calls.
 #pragma once
 
-#include "platform/os.h"
+#include "platform/OsServices.h"
 
 class Win32Os : public OsServices {
  public:

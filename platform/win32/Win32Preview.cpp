@@ -100,8 +100,8 @@ void WakeEvents::Wait(int64_t timeoutMs) {
 
 void WakeEvents::Wake() { SetEvent(wake_); }
 
-Win32PreviewWindows::Win32PreviewWindows(TApplication& application, WakeEvents& events)
-    : application_(application), events_(events) {}
+Win32PreviewWindows::Win32PreviewWindows(WakeEvents& events, std::function<void()> runHandedOverCalls)
+    : runHandedOverCalls_(std::move(runHandedOverCalls)), events_(events) {}
 
 LRESULT CALLBACK Win32PreviewWindows::ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   wchar_t name[256] = {};
@@ -146,7 +146,7 @@ bool Win32PreviewWindows::GetMessage(TMsg& message) {
   MSG msg;
   // The calls other threads hand over run while no message is waiting.
   while (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    application_.ProcessMessages();
+    runHandedOverCalls_();
     if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
     events_.Wait(-1);
   }

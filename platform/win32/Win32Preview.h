@@ -2,12 +2,13 @@
 // message queue and device contexts.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
-#include "platform/vcl/Application.h"
 #include "platform/win32/Win32.h"
-#include "shell/PreviewWindows.h"
+#include "platform/EventSource.h"
+#include "platform/PreviewWindows.h"
 
 // The loop's wake-ups only: the preview's messages are read by GetMessage.
 class WakeEvents : public EventSource {
@@ -28,7 +29,7 @@ class WakeEvents : public EventSource {
 
 class Win32PreviewWindows : public PreviewWindows {
  public:
-  Win32PreviewWindows(TApplication& application, WakeEvents& events);
+  Win32PreviewWindows(WakeEvents& events, std::function<void()> runHandedOverCalls);
 
   void RegisterClass(const std::string& className, uint32_t classStyle, TWindowProc windowProc) override;
   TRect GetWindowRect(WindowHandle window) override;
@@ -44,6 +45,7 @@ class Win32PreviewWindows : public PreviewWindows {
  private:
   static LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  TApplication& application_;
+  // The message loop's pass over the calls other threads hand over.
+  std::function<void()> runHandedOverCalls_;
   WakeEvents& events_;
 };

@@ -1,7 +1,7 @@
 // The real registry under HKEY_CURRENT_USER.
 #pragma once
 
-#include "platform/registry.h"
+#include "platform/RegistryBackend.h"
 
 class Win32Registry : public RegistryBackend {
  public:

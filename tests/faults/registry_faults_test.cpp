@@ -18,11 +18,7 @@
 namespace {
 
 const std::string Key = "Software\\Velthorn";
-constexpr uint32_t DwordType = 4;  // the registry's number for a 32-bit value
-
-RegValue Dword(uint32_t n) {
-  return {DwordType, {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)}};
-}
+RegValue Dword(uint32_t n) { return DwordValue(n); }
 
 // A file of ours with something of somebody else's in it, which no write may lose.
 const std::string Shared =

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "platform/headless/Backend.h"
-#include "platform/linux/XScreenSaver.h"
+#include "shell/HackOptions.h"
+#include "shell/SpeedStore.h"
 
 namespace {
 

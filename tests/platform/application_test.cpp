@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/headless/Backend.h"
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 #include "platform/vcl/Application.h"
 
 namespace {

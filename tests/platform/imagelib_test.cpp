@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/dgc/DGCImageLib.h"
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The process's random generator and rounding, which make seeded runs repeatable.
 #include <gtest/gtest.h>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "platform/dgc/DGCScreen.h"
 #include "platform/headless/Backend.h"
+#include "platform/vcl/Application.h"
 
 namespace {
 

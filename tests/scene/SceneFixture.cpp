@@ -42,10 +42,8 @@ std::vector<uint8_t> FakeLibrary(int32_t count) {
 
 void StoreDword(headless::MemoryRegistry& registry, const std::string& key, const std::string& name,
                 int32_t value) {
-  const auto v = uint32_t(value);
   registry.CreateKey(key);
-  registry.WriteValue(key, name,
-                      RegValue{RegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}});
+  registry.WriteValue(key, name, DwordValue(uint32_t(value)));
 }
 
 void StoreSpeed(headless::MemoryRegistry& registry, int32_t speed) {

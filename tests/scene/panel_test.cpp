@@ -3,7 +3,7 @@
 
 #include "SceneFixture.h"
 #include "platform/linux/FreeTypeGlyphs.h"
-#include "scene/panel_texts.h"
+#include "scene/PanelTexts.h"
 
 using namespace scenetest;
 

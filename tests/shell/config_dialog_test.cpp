@@ -49,7 +49,7 @@ class ConfigDialogTest : public testing::Test {
   RecordingView view{log};
 };
 
-RegValue Dword(uint32_t v) { return {RegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}}; }
+RegValue Dword(uint32_t v) { return DwordValue(v); }
 
 TEST_F(ConfigDialogTest, OpensAtTheStoredPositionAndNamesIt) {
   struct OpenCase {

@@ -8,7 +8,7 @@
 #include "platform/headless/Backend.h"
 #include "shell/SpeedStore.h"
 #include "shell/Startup.h"
-#include "shell/preview.h"
+#include "shell/Preview.h"
 
 namespace {
 

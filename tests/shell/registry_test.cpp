@@ -14,7 +14,7 @@
 
 namespace {
 
-RegValue Dword(uint32_t v) { return {RegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}}; }
+RegValue Dword(uint32_t v) { return DwordValue(v); }
 RegValue Utf16(const std::u16string& text) {
   RegValue value{RegSz, {}};
   for (char16_t c : text + u'\0') {

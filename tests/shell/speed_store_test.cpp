@@ -11,10 +11,7 @@
 
 namespace {
 
-RegValue Dword(int32_t v) {
-  const auto u = uint32_t(v);
-  return {RegDword, {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)}};
-}
+RegValue Dword(int32_t v) { return DwordValue(uint32_t(v)); }
 
 enum class Stored { NoKey, NoValue, Value };
 

@@ -12,7 +12,8 @@
 
 #include "platform/dgc/DGCScreen.h"
 #include "platform/headless/Backend.h"
-#include "platform/rtl.h"
+#include "platform/vcl/Application.h"
+#include "platform/Rtl.h"
 #include "starfield/DGCStar.h"
 
 namespace {

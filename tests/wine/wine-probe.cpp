@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/headless/Backend.h"
-#include "platform/linux/SteadyClock.h"
+#include "platform/SteadyClock.h"
 #include "platform/vcl/Application.h"
 #include "platform/win32/GdiGlyphs.h"
 #include "platform/win32/Win32.h"
@@ -24,7 +24,7 @@
 #include "platform/win32/Win32Preview.h"
 #include "platform/win32/Win32Registry.h"
 #include "shell/Startup.h"
-#include "shell/preview.h"
+#include "shell/Preview.h"
 #include "MessagePump.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/dgc/DGCTypes.h"
+#include "platform/Palette.h"
 
 // A read-only view of an 8-bit page: Height rows of Pitch bytes, Width used.
 struct PageView {
@@ -19,4 +19,10 @@ class Presenter {
   // Waits for the next vertical blank, then shows the page through the palette.
   // Every flip and every step of a fade is one call.
   virtual void Present(const PageView& page, const TPaletteEntries& palette) = 0;
+};
+
+// For the modes that show no page.
+class NoPage : public Presenter {
+ public:
+  void Present(const PageView&, const TPaletteEntries&) override {}
 };

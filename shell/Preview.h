@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/Graphics.h"
 #include "platform/vcl/Thread.h"
-#include "shell/PreviewWindows.h"
+#include "platform/PreviewWindows.h"
 
 inline constexpr const char* PreviewClassName = "Quorin2ScreenSaverPreview";
 inline constexpr const char* PreviewTitle = "Joviant";

@@ -1,7 +1,7 @@
 // One frame of the scene, the speed line, and the end and start of a cycle.
 #include <cmath>
 
-#include "scene/panel_texts.h"
+#include "scene/PanelTexts.h"
 #include "scene/saver1.h"
 
 void TKORVANE::DrawImage(int32_t image, int32_t x, int32_t y) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 // Rows top to bottom, each pixel 0x00RRGGBB (the layout of X11 and of
 // top-down 32-bit device-independent bitmaps).

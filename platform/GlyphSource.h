@@ -23,3 +23,10 @@ class GlyphSource {
   // The face's glyph for the character; its missing-glyph shape when it has none.
   virtual GlyphMask Render(char32_t character, int32_t pixelSize) = 0;
 };
+
+// For the modes that draw no canvas text.
+class NoGlyphs : public GlyphSource {
+ public:
+  int32_t Ascent(int32_t) override { return 0; }
+  GlyphMask Render(char32_t, int32_t) override { return {}; }
+};

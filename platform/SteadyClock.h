@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "platform/clock.h"
+#include "platform/Clock.h"
 
 class SteadyClock : public Clock {
  public:

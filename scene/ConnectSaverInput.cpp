@@ -1,4 +1,4 @@
-#include "scene/SaverInput.h"
+#include "scene/ConnectSaverInput.h"
 
 void ConnectSaverInput(SaverInput& input, TKORVANE& form) {
   // Input that arrives after the form has closed has nobody left to end.

@@ -1,4 +1,4 @@
-#include "platform/linux/PageImage.h"
+#include "platform/PageImage.h"
 
 #include <algorithm>
 #include <bit>

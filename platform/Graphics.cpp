@@ -1,4 +1,4 @@
-#include "platform/vcl/Graphics.h"
+#include "platform/Graphics.h"
 
 #include <algorithm>
 #include <cstdlib>

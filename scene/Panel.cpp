@@ -1,6 +1,6 @@
 // The message panel: every line drawn twice, an edge colour and then the face
 // colour one pixel right and down.
-#include "scene/panel_texts.h"
+#include "scene/PanelTexts.h"
 #include "scene/saver1.h"
 
 using namespace PanelTexts;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr uint32_t RegNone = 0;
@@ -18,6 +19,20 @@ struct RegValue {
   std::vector<uint8_t> Data;  // as the registry stores it (a RegDword is 4 bytes, little-endian)
   friend bool operator==(const RegValue&, const RegValue&) = default;
 };
+
+// A RegDword value: four bytes, little-endian.
+inline RegValue DwordValue(uint32_t v) {
+  return RegValue{RegDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}};
+}
+
+// Key paths and value names compare without regard to (ASCII) case, as the registry does.
+inline bool SameRegistryName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
 
 // Keys are paths below HKEY_CURRENT_USER with "\" separators and no leading "\".
 class RegistryBackend {

@@ -1,13 +1,12 @@
 // The seams a program runs on, gathered by the backend that provides them.
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/glyphs.h"
-#include "platform/os.h"
-#include "platform/presenter.h"
-#include "platform/registry.h"
-
-class EventSource;
+#include "platform/Clock.h"
+#include "platform/EventSource.h"
+#include "platform/GlyphSource.h"
+#include "platform/OsServices.h"
+#include "platform/Presenter.h"
+#include "platform/RegistryBackend.h"
 
 struct Platform {
   OsServices& Os;

@@ -1,4 +1,4 @@
-#include "scene/panel_texts.h"
+#include "scene/PanelTexts.h"
 
 namespace PanelTexts {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 #include <chrono>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dgc/DGCTypes.h"
-#include "platform/presenter.h"
+#include "platform/Palette.h"
+#include "platform/Presenter.h"
 
 // Where the page lands in an area: as large as fits, aspect kept, centred.
 struct PagePlacement {

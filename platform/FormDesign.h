@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/rtl.h"
+#include "platform/Rtl.h"
 
 namespace forms {
 
@@ -59,9 +59,6 @@ struct FormDesign {
   int32_t PixelsPerInch;
   std::span<const ControlDesign> Controls;
 };
-
-// The configuration dialog, TfrmConfig.
-extern const FormDesign frmConfigDesign;
 
 // The control called name in design, or nullptr.
 const ControlDesign* FindControl(const FormDesign& design, const char* name);

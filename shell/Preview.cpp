@@ -1,4 +1,4 @@
-#include "shell/preview.h"
+#include "shell/Preview.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/os.h"
-#include "platform/rtl.h"
-#include "platform/vcl/Graphics.h"
+#include "platform/OsServices.h"
+#include "platform/Rtl.h"
+#include "platform/Graphics.h"
 
 // The system's own numbers; a backend that includes the system's headers
 // already has them as macros.

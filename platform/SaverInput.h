@@ -1,11 +1,18 @@
 // Where a saver window's input goes: each backend fills these from its own
-// events, and ConnectSaverInput points them at the form's handlers.
+// events, and the program points them at the form's handlers.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "scene/saver1.h"
+// The system command that would start another screen saver.
+constexpr uint32_t SC_SCREENSAVE = 0xF140;
+
+// How the form answers a window message it may take over.
+struct TMessageAnswer {
+  bool Handled = false;  // false: the backend's default handling runs
+  int32_t Result = 0;
+};
 
 // Any of them may be left empty.
 struct SaverInput {
@@ -21,7 +28,3 @@ struct SaverInput {
   // The window is asked to close, or a quit signal came: closed at once, without the fade.
   std::function<void()> Close;
 };
-
-// Keys, buttons, moves, system commands and closing go to the form, until it has
-// closed; activation is the backend's to connect.
-void ConnectSaverInput(SaverInput& input, TKORVANE& form);

@@ -1,6 +1,4 @@
-#include "resources/forms.h"
-
-#include <cstring>
+#include "resources/Forms.h"
 
 namespace forms {
 namespace {
@@ -46,11 +44,5 @@ const FormDesign frmConfigDesign{
     96,
     ConfigControls,
 };
-
-const ControlDesign* FindControl(const FormDesign& design, const char* name) {
-  for (const ControlDesign& control : design.Controls)
-    if (std::strcmp(control.Name, name) == 0) return &control;
-  return nullptr;
-}
 
 }  // namespace forms

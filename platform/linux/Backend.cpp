@@ -1,0 +1,63 @@
+#include "platform/linux/Backend.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/NoDisplay.h"
+
+namespace desktop {
+
+SaverBackend::SaverBackend(OsServices& os, RegistryBackend& registry, GlyphSource& glyphs)
+    : Services{os, registry, screen_, glyphs, clock_, events_} {}
+
+namespace {
+
+// The window to draw in, which must exist; 0 is the root window.
+WindowHandle HackTarget(x11::Connection* x, WindowHandle window) {
+  if (!x) throw NoDisplay("no display to draw on");
+  const WindowHandle target = window != 0 ? window : x->Root();
+  if (!x->Exists(target)) throw std::runtime_error("no window " + std::to_string(target) + " to draw in");
+  return target;
+}
+
+LinuxOs& WithoutBlankingInhibit(LinuxOs& os) {
+  // The daemon owns the screen saving; the desktop's blanking is left alone.
+  os.InhibitBlanking = false;
+  return os;
+}
+
+}  // namespace
+
+HackBackend::HackBackend(LinuxOs& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
+                         GlyphSource& glyphs)
+    : window_(HackTarget(x, window)),
+      ignoreErrors_(std::make_unique<x11::ErrorTrap>(x->Display())),
+      screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
+      events_(std::make_unique<HackEvents>(x->Display(), window_)),
+      Services{WithoutBlankingInhibit(os), registry, *screen_, glyphs, clock_, *events_} {}
+
+namespace {
+const forms::FormDesign& WithGtk(const forms::FormDesign& design) {
+  if (!StartGtk()) throw NoDisplay("no display to show the dialog on");
+  return design;
+}
+_XDisplay* PreviewDisplay(x11::Connection* x) {
+  if (!x) throw NoDisplay("no display to show the preview on");
+  return x->Display();
+}
+}  // namespace
+
+DialogBackend::DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design)
+    : view_(WithGtk(design)), Services{os, registry, page_, glyphs_, clock_, events_} {}
+
+PreviewBackend::PreviewBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry)
+    : display_(PreviewDisplay(x)),
+      ignoreErrors_(std::make_unique<x11::ErrorTrap>(display_)),
+      Services{os, registry, page_, glyphs_, clock_, events_} {}
+
+PreviewWindows& PreviewBackend::Windows(std::function<void()> runHandedOverCalls) {
+  windows_ = std::make_unique<X11PreviewWindows>(display_, events_, std::move(runHandedOverCalls));
+  return *windows_;
+}
+
+}  // namespace desktop

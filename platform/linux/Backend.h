@@ -1,0 +1,123 @@
+// The Linux desktop backend: every seam on X11, SDL2 and GTK 3.
+//
+// Implements:
+//  - run mode: one border-less full-screen SDL window on the first monitor, the
+//    page scaled with sharp pixels, every other monitor black; keys, buttons,
+//    motion and focus as the form's input; the cursor hidden;
+//  - the XScreenSaver hack: the page in the daemon's window (or the root),
+//    paced at 60 Hz; the daemon owns input, so none reaches the form;
+//  - the speed dialog in GTK, laid out from the form design;
+//  - the preview: a child window of the named X window, the screen's pixels
+//    for its snapshot;
+//  - the registry as the registry editor's text file (RegistryFile);
+//  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
+// Lacks:
+//  - a password service: no library ever loads, so the change-password mode
+//    and the password check do nothing;
+//  - the preview snapshot copies the whole root window, not one monitor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/FormDesign.h"
+#include "platform/Platform.h"
+#include "platform/PreviewWindows.h"
+#include "platform/SaverInput.h"
+#include "platform/SteadyClock.h"
+#include "platform/linux/GtkConfigDialog.h"
+#include "platform/linux/LinuxOs.h"
+#include "platform/linux/QuitSignal.h"
+#include "platform/linux/SdlEvents.h"
+#include "platform/linux/SdlScreen.h"
+#include "platform/linux/X11Hack.h"
+#include "platform/linux/X11Preview.h"
+#include "platform/linux/X11Windows.h"
+
+namespace desktop {
+
+// Run mode: the full-screen window and its input.
+class SaverBackend {
+ public:
+  SaverBackend(OsServices& os, RegistryBackend& registry, GlyphSource& glyphs);
+  SaverInput& Input() { return events_.Input; }
+  WindowHandle Window() { return screen_.Handle(); }
+
+ private:
+  // Before the window: a quit signal while it opens is a close, not a kill.
+  bool quitSignals_ = (InstallQuitSignals(), true);
+  SdlVideo video_;
+  SdlScreen screen_{"KORVANE"};
+  SdlEvents events_{screen_};
+  SteadyClock clock_;
+
+ public:
+  Platform Services;
+};
+
+// The hack: the scene in a window of the daemon's (0: the root window), which
+// must exist.
+class HackBackend {
+ public:
+  HackBackend(LinuxOs& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
+              GlyphSource& glyphs);
+  // Only the close at the window's end or a quit signal: the daemon owns the input.
+  SaverInput& Input() { return events_->Input; }
+  WindowHandle Window() const { return window_; }
+
+ private:
+  bool quitSignals_ = (InstallQuitSignals(), true);
+  WindowHandle window_;
+  // The window may go away between two frames: that ends the run, it is no failure.
+  std::unique_ptr<x11::ErrorTrap> ignoreErrors_;
+  std::unique_ptr<X11WindowPresenter> screen_;
+  std::unique_ptr<HackEvents> events_;
+  SteadyClock clock_;
+
+ public:
+  Platform Services;
+};
+
+// Configure mode: the GTK dialog; throws NoDisplay without one.
+class DialogBackend {
+ public:
+  DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design);
+  GtkConfigDialog& View() { return view_; }
+  void Show(ConfigForm& form) { view_.Show(form); }
+  // A modal message box with an error's text.
+  static void ShowError(const std::string& message) { ShowGtkError(message); }
+
+ private:
+  GtkEvents events_;
+  NoPage page_;
+  NoGlyphs glyphs_;
+  SteadyClock clock_;
+  GtkConfigDialog view_;
+
+ public:
+  Platform Services;
+};
+
+// Preview mode: windows in another program's window; throws NoDisplay without one.
+// runHandedOverCalls is the message loop's pass over calls of other threads.
+class PreviewBackend {
+ public:
+  PreviewBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry);
+  PreviewWindows& Windows(std::function<void()> runHandedOverCalls);
+
+ private:
+  _XDisplay* display_;
+  // The window may go away between two draw steps: that is no failure.
+  std::unique_ptr<x11::ErrorTrap> ignoreErrors_;
+  PipeEvents events_;
+  NoPage page_;
+  NoGlyphs glyphs_;
+  SteadyClock clock_;
+  std::unique_ptr<X11PreviewWindows> windows_;
+
+ public:
+  Platform Services;
+};
+
+}  // namespace desktop

@@ -1,0 +1,93 @@
+// The Windows backend: every seam on the system's own services (user, GDI,
+// common controls, the registry), for a 32-bit screen saver.
+//
+// Implements:
+//  - run mode: a topmost border-less window over the whole virtual screen, the
+//    page through an 8-bit DIB on the primary monitor, the others black, paced
+//    by the compositor (DwmFlush) or a waitable timer at the monitor's rate;
+//    the window's messages as the form's input; SC_SCREENSAVE swallowed;
+//  - the speed dialog with the system's controls, laid out from the form design;
+//  - the preview: the real window class and child window of the given host;
+//  - the registry under HKEY_CURRENT_USER;
+//  - the system's libraries (MPR.DLL, PASSWORD.CPL) loaded from the system folder.
+// Lacks:
+//  - a page of its own per monitor: only the primary one shows the scene.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/FormDesign.h"
+#include "platform/Platform.h"
+#include "platform/PreviewWindows.h"
+#include "platform/SaverInput.h"
+#include "platform/SteadyClock.h"
+#include "platform/win32/ConfigDialog.h"
+#include "platform/win32/GdiGlyphs.h"
+#include "platform/win32/MessageEvents.h"
+#include "platform/win32/SaverScreen.h"
+#include "platform/win32/Win32Os.h"
+#include "platform/win32/Win32Preview.h"
+#include "platform/win32/Win32Registry.h"
+
+namespace win32 {
+
+// Run mode: the saver window and its input.
+class SaverBackend {
+ public:
+  SaverBackend(OsServices& os, GlyphSource& glyphs);
+  SaverInput& Input() { return screen_.Input; }
+  WindowHandle Window() const { return screen_.Handle(); }
+
+ private:
+  SaverScreen screen_{L"KORVANE"};
+  MessageEvents events_;
+  SteadyClock clock_;
+  Win32Registry registry_;
+
+ public:
+  Platform Services;
+};
+
+// Configure mode: the dialog.
+class DialogBackend {
+ public:
+  DialogBackend(OsServices& os, const forms::FormDesign& design);
+  ConfigDialog& View() { return view_; }
+  void Show(ConfigForm& form) { view_.Show(form, events_); }
+  // A message box with an error's text.
+  static void ShowError(const std::string& message);
+
+ private:
+  MessageEvents events_;
+  NoPage page_;
+  NoGlyphs glyphs_;
+  SteadyClock clock_;
+  Win32Registry registry_;
+  ConfigDialog view_;
+
+ public:
+  Platform Services;
+};
+
+// Preview mode: the child window in the host's.
+// runHandedOverCalls is the message loop's pass over calls of other threads.
+class PreviewBackend {
+ public:
+  explicit PreviewBackend(OsServices& os);
+  PreviewWindows& Windows(std::function<void()> runHandedOverCalls);
+
+ private:
+  WakeEvents events_;
+  NoPage page_;
+  NoGlyphs glyphs_;
+  SteadyClock clock_;
+  Win32Registry registry_;
+  std::unique_ptr<Win32PreviewWindows> windows_;
+
+ public:
+  Platform Services;
+};
+
+}  // namespace win32

@@ -1,0 +1,9 @@
+// Points a saver window's input at the form's handlers.
+#pragma once
+
+#include "platform/SaverInput.h"
+#include "scene/saver1.h"
+
+// Keys, buttons, moves, system commands and closing go to the form, until it has
+// closed; activation is the backend's to connect.
+void ConnectSaverInput(SaverInput& input, TKORVANE& form);
