@@ -133,7 +133,7 @@ bool Preview() {
 
   PreviewServices services;
   TApplication application(services.Services);
-  Win32PreviewWindows windows(application, services.Events);
+  Win32PreviewWindows windows(services.Events, [&application] { application.ProcessMessages(); });
   ParentWindow = win32::ToHandle(area);
   RunPreview(application, windows);
 
@@ -150,7 +150,7 @@ bool Preview() {
 bool Canvases() {
   PreviewServices services;
   TApplication application(services.Services);
-  Win32PreviewWindows windows(application, services.Events);
+  Win32PreviewWindows windows(services.Events, [&application] { application.ProcessMessages(); });
 
   const COLORREF teal = RGB(0, 128, 128);
   HWND marker = SolidWindow(teal, 300, 200, 40, 30);
