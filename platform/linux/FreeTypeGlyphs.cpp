@@ -92,8 +92,10 @@ std::string FreeTypeGlyphs::FamilyName() const {
 }
 
 void FreeTypeGlyphs::SetPixelSize(int32_t pixelSize) {
+  // Refused before the cache check: a fresh face holds size 0 too.
+  if (pixelSize <= 0) throw Exception("Cannot set font size " + std::to_string(pixelSize));
   if (pixelSize == pixelSize_) return;
-  if (pixelSize <= 0 || FT_Set_Pixel_Sizes(face_.get(), 0, FT_UInt(pixelSize)) != 0)
+  if (FT_Set_Pixel_Sizes(face_.get(), 0, FT_UInt(pixelSize)) != 0)
     throw Exception("Cannot set font size " + std::to_string(pixelSize));
   pixelSize_ = pixelSize;
 }
