@@ -9,7 +9,8 @@
 //  - the speed dialog in GTK, laid out from the form design;
 //  - the preview: a child window of the named X window, the screen's pixels
 //    for its snapshot;
-//  - the registry as the registry editor's text file (RegistryFile);
+//  - the registry as the registry editor's text file (RegistryFile, with the
+//    portable text format of platform/RegistryText), read once per operation;
 //  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
 // Lacks:
 //  - a password service: no library ever loads, so the change-password mode
