@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check-layers.sh
 
 # The integration tests drive real windows with fixed waits; a machine busy with
 # other work can make one miss its moment, so a failing test gets a second run.
