@@ -252,6 +252,24 @@ TEST(FrameStep, AFailedFrameKeepsThePageFlagWithTheRealFlips) {
   EXPECT_EQ(scene.form.GdiPageVisible, !visible);
 }
 
+// The frame step draws, but the flip after it fails (the front page's device
+// context is held): no page changed sides, so the flag turns back.
+TEST(FrameStep, AFailedFlipKeepsThePageFlagWithTheRealFlips) {
+  Scene scene;
+  scene.Start();
+  scene.Frame();
+  const bool visible = scene.form.GdiPageVisible;
+  const int64_t presents = scene.backend.Display.Presents();
+  scene.form.DGCScreen1.FrontBuffer()->Canvas();
+  EXPECT_FALSE(scene.Frame());
+  EXPECT_EQ(scene.form.GdiPageVisible, visible);
+  EXPECT_EQ(scene.backend.Display.Presents(), presents);
+  EXPECT_EQ(scene.backend.Os.Beeps, 1);
+  scene.form.DGCScreen1.FrontBuffer()->Canvas()->Release();
+  EXPECT_TRUE(scene.Frame());
+  EXPECT_EQ(scene.form.GdiPageVisible, !visible);
+}
+
 // The frame loop with display operations failing at random frames over a
 // whole cycle: each failed frame is skipped with one beep and shows nothing,
 // the next one runs, and the page flag follows the pages really shown.
