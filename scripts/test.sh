@@ -16,7 +16,7 @@ werror=-DKORVANE_WERROR=ON
 run_tests() {  # build folder, then options for both runs
   local dir="$1"
   shift
-  ctest --test-dir "$dir" --output-on-failure -L '^unit$' "$@"
+  ctest --test-dir "$dir" --output-on-failure -LE '^window$' "$@"
   ctest --test-dir "$dir" --output-on-failure -L '^window$' --repeat until-pass:2 "$@"
 }
 
@@ -40,6 +40,6 @@ mkdir -p build-tsan
 cmake -S . -B build-tsan -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BENCH=OFF $werror > build-tsan/configure.log 2>&1 \
   || { cat build-tsan/configure.log; exit 1; }
 cmake --build build-tsan -j"$(nproc)" --target test_shell test_platform test_platform_vcl test_platform_dgc
-# Each unit test carries its folder as a label.
+# Each unit test carries its folder as its label.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -L '^(shell|platform|platform/vcl|platform/dgc)$'

@@ -140,7 +140,7 @@ GtkConfigDialog::GtkConfigDialog(const forms::FormDesign& design) : design_(desi
 }
 
 // GTK tabs through a container's children by their place on screen; the form
-// has its own order, and moves round it as the other system does.
+// has its own order, and Tab goes round it as in the Windows dialog.
 int GtkConfigDialog::FocusInTabOrder(GtkWidget* area, int direction, GtkConfigDialog* self) {
   if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
   const std::vector<GtkWidget*>& order = self->tabOrder_;
