@@ -25,6 +25,9 @@
 #include "platform/win32/Win32Registry.h"
 #include "shell/Startup.h"
 #include "shell/Preview.h"
+
+// Last: its <windows.h> must come after Win32.h has taken away the macros
+// that would rename the methods of our interfaces.
 #include "MessagePump.h"
 
 namespace {
