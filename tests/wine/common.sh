@@ -40,6 +40,19 @@ wait_for_scene() {
   fail "no scene on the screen (only $colours colours)"
 }
 
+# The stand-in PASSWORD.CPL's answer file and record, in the system folder.
+PASSWORD_ANSWER="$WINEPREFIX/drive_c/windows/system32/korvane-password-answer.txt"
+PASSWORD_LOG="$WINEPREFIX/drive_c/windows/system32/korvane-password.log"
+
+# The password check as the saver reads it: "ScreenSaveUsePassword" 1, or none.
+use_password() {
+  if [ "$1" = yes ]; then
+    wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+  else
+    wine reg delete 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /f >/dev/null 2>&1 || true
+  fi
+}
+
 # The stored speed as the registry itself tells it: 0x5, or none.
 stored_speed() {
   wine reg query 'HKCU\Software\Velthorn' /v Speed 2>/dev/null | tr -d '\r' | grep -o '0x[0-9a-f]*' || echo none

@@ -49,8 +49,26 @@ case "$1" in
   owner)
     # A window of ours in the foreground starts the dialog, then uses its close box.
     forget_speed
-    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" || fail "the dialog's owner"
+    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" /c || fail "the dialog's owner"
     [ "$(stored_speed)" = none ] || fail "the close box stored $(stored_speed)"
+    ;;
+  no-argument)
+    # The .scr file's "Configure" verb: no argument at all.
+    forget_speed
+    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" none || fail "the dialog without an argument"
+    ;;
+  settings-button)
+    # The Settings button names its page after a colon; 1234 is no window here.
+    forget_speed
+    start_saver /c:1234
+    wait_for_window "$CAPTION" >/dev/null
+    closes_with Right Return
+    [ "$(stored_speed)" = 0x5 ] || fail "stored $(stored_speed), not 0x5"
+    ;;
+  settings-owner)
+    # The page it names owns the dialog, even when another window is in front.
+    forget_speed
+    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" /c: || fail "the dialog's owner from /c:<n>"
     ;;
   *) fail "unknown case $1" ;;
 esac
