@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/SimDriver.h"
-#include "scene/SceneFixture.h"
+#include "SceneFixture.h"
 
 namespace {
 

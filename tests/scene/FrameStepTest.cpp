@@ -1,6 +1,11 @@
 // The frame step: phases, the settle test and rest, the restart, speed 0.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
 #include "SceneFixture.h"
 
 using namespace scenetest;
@@ -245,4 +250,100 @@ TEST(FrameStep, AFailedFrameKeepsThePageFlagWithTheRealFlips) {
   scene.Back().Canvas()->Release();
   EXPECT_TRUE(scene.Frame());
   EXPECT_EQ(scene.form.GdiPageVisible, !visible);
+}
+
+// The frame step draws, but the flip after it fails (the front page's device
+// context is held): no page changed sides, so the flag turns back.
+TEST(FrameStep, AFailedFlipKeepsThePageFlagWithTheRealFlips) {
+  Scene scene;
+  scene.Start();
+  scene.Frame();
+  const bool visible = scene.form.GdiPageVisible;
+  const int64_t presents = scene.backend.Display.Presents();
+  scene.form.DGCScreen1.FrontBuffer()->Canvas();
+  EXPECT_FALSE(scene.Frame());
+  EXPECT_EQ(scene.form.GdiPageVisible, visible);
+  EXPECT_EQ(scene.backend.Display.Presents(), presents);
+  EXPECT_EQ(scene.backend.Os.Beeps, 1);
+  scene.form.DGCScreen1.FrontBuffer()->Canvas()->Release();
+  EXPECT_TRUE(scene.Frame());
+  EXPECT_EQ(scene.form.GdiPageVisible, !visible);
+}
+
+// The frame loop with display operations failing at random frames over a
+// whole cycle: each failed frame is skipped with one beep and shows nothing,
+// the next one runs, and the page flag follows the pages really shown.
+TEST(SceneFaultTest, FramesFailingAtRandomAreSkippedAndThePageFlagKeepsStep) {
+  Scene scene;
+  scene.Start();
+  ASSERT_TRUE(scene.form.SetUpComplete());
+  std::mt19937 random(424242);
+  int failed = 0;
+  bool visible = scene.form.GdiPageVisible;
+  // Long enough to pass through the fly-by, the floating pictures and the rest.
+  for (int32_t n = 0; n < 6000; ++n) {
+    const int64_t presents = scene.backend.Display.Presents();
+    const int beeps = scene.backend.Os.Beeps;
+    const bool fail = std::uniform_int_distribution<int>(0, 19)(random) == 0;
+    // Holding the back buffer's device context makes the frame's first drawing fail.
+    if (fail) scene.Back().Canvas();
+    const bool flipped = scene.Frame();
+    if (fail) scene.Back().Canvas()->Release();
+    if (fail) {
+      ++failed;
+      ASSERT_FALSE(flipped) << "frame " << n;
+      ASSERT_EQ(scene.backend.Display.Presents(), presents) << "frame " << n;
+      ASSERT_EQ(scene.backend.Os.Beeps, beeps + 1) << "frame " << n;
+    } else if (flipped) {
+      ASSERT_EQ(scene.backend.Display.Presents(), presents + 1) << "frame " << n;
+      ASSERT_EQ(scene.backend.Os.Beeps, beeps) << "frame " << n;
+      visible = !visible;
+    }
+    ASSERT_EQ(scene.form.GdiPageVisible, visible) << "frame " << n;
+  }
+  EXPECT_GT(failed, 200);
+  // The loop is still on after all that.
+  EXPECT_TRUE(scene.form.DGCScreen1.FlippingEnabled);
+  EXPECT_TRUE(scene.Frame());
+}
+
+// A frame step allocates nothing, whichever part of the cycle it draws.
+namespace {
+std::atomic<int64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(FrameStep, AllocatesNothingPerFrame) {
+  Scene scene(6, 5);
+  scene.Start();
+  TKORVANE& f = scene.form;
+  f.FormKeyPress('-');  // the speed line's texts too
+  // A whole cycle and a half: fly-by, panel, rest, floating pictures, fly-by.
+  int64_t counted = 0, frames = 0;
+  for (int32_t n = 0; n < 2500; ++n) {
+    if (n % 25 == 0) f.SpeedDisplayTicks = 20;
+    const bool warm = n >= 5;  // the glyph cache fills in the first frames
+    const int64_t before = allocations;
+    f.DGCScreen1Flip();
+    if (warm) {
+      counted += allocations - before;
+      ++frames;
+    }
+    f.DGCScreen1.Flip();
+  }
+  EXPECT_EQ(counted, 0) << "over " << frames << " frames";
+  // The counter is live: the first glyph of a new size does allocate.
+  const int64_t before = allocations;
+  scene.Back().Canvas()->Font.Size = 31;
+  scene.Back().Canvas()->TextOut(0, 0, "A");
+  scene.Back().Canvas()->Release();
+  EXPECT_GT(allocations - before, 0);
+  EXPECT_GT(f.StarFieldChoice, 1);  // a restart happened
 }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The layers as rules on includes (the build enforces our own headers; this
+# also covers the system's): the core includes only the C++ standard library,
+# a backend never includes the core above it or another backend.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+failed=0
+report() {
+  if [ -n "$2" ]; then
+    echo "$1:"
+    echo "$2"
+    failed=1
+  fi
+}
+
+core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |
+  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|win32|headless)/')
+# Standard headers have no extension and no folder: <vector>, <cstdint>.
+report "the core includes a system or toolkit header" \
+  "$(echo "$core" | xargs grep -n -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' || true)"
+
+for backend in linux win32 headless; do
+  others=$(echo linux win32 headless | tr ' ' '\n' | grep -v -x "$backend" | paste -sd'|')
+  report "platform/$backend includes the core above it or another backend" \
+    "$(git ls-files "platform/$backend/*" | xargs grep -n -E "#\s*include \"(scene|shell|starfield|resources|app|platform/(dgc|vcl|$others))/" || true)"
+done
+
+exit $failed
