@@ -20,21 +20,15 @@ WindowHandle HackTarget(x11::Connection* x, WindowHandle window) {
   return target;
 }
 
-LinuxOs& WithoutBlankingInhibit(LinuxOs& os) {
-  // The daemon owns the screen saving; the desktop's blanking is left alone.
-  os.InhibitBlanking = false;
-  return os;
-}
-
 }  // namespace
 
-HackBackend::HackBackend(LinuxOs& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
+HackBackend::HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
                          GlyphSource& glyphs)
     : window_(HackTarget(x, window)),
       ignoreErrors_(std::make_unique<x11::ErrorTrap>(x->Display())),
       screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
       events_(std::make_unique<HackEvents>(x->Display(), window_)),
-      Services{WithoutBlankingInhibit(os), registry, *screen_, glyphs, clock_, *events_} {}
+      Services{os, registry, *screen_, glyphs, clock_, *events_} {}
 
 namespace {
 const forms::FormDesign& WithGtk(const forms::FormDesign& design) {

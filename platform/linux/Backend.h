@@ -60,7 +60,7 @@ class SaverBackend {
 // must exist.
 class HackBackend {
  public:
-  HackBackend(LinuxOs& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
+  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
               GlyphSource& glyphs);
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }

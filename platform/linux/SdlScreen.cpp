@@ -38,7 +38,7 @@ bool HasRenderNode() {
 SdlVideo::SdlVideo() {
   // Our own handlers end the run on SIGTERM and SIGINT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The desktop's blanking is inhibited only while a saver runs, by our call.
+  // A saver must let the display blank and the monitor sleep after their own delay.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Losing activation only stops the frame loop; the window stays.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

@@ -62,6 +62,51 @@ wait_for_exit() {
   fail "still running after $2 s"
 }
 
+# wait_for_motion WINDOW Y: until row Y of the window changes from one look to the next.
+wait_for_motion() {
+  local i before now
+  before=$("$XPROBE" row "$1" "$2")
+  for i in $(seq 200); do
+    sleep 0.1
+    now=$("$XPROBE" row "$1" "$2")
+    [ "$now" != "$before" ] && return
+    before=$now
+  done
+  fail "the picture does not move"
+}
+
+# wait_for_stillness WINDOW Y: until row Y of the window stays the same for 0.5 s.
+wait_for_stillness() {
+  local i before now same=0
+  before=$("$XPROBE" row "$1" "$2")
+  for i in $(seq 200); do
+    sleep 0.1
+    now=$("$XPROBE" row "$1" "$2")
+    if [ "$now" = "$before" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 5 ] && return
+    else
+      same=0
+    fi
+    before=$now
+  done
+  fail "the picture does not stand still"
+}
+
+# keeps_moving WINDOW Y MS WHAT: the program keeps running and its picture keeps
+# changing between every two looks for that long (an exit would freeze it for its fade).
+keeps_moving() {
+  local i before now
+  before=$("$XPROBE" row "$1" "$2")
+  for i in $(seq $(($3 / 200))); do
+    sleep 0.2
+    expect_running "$PROGRAM" "$4"
+    now=$("$XPROBE" row "$1" "$2")
+    [ "$now" != "$before" ] || fail "$4: the picture stood still"
+    before=$now
+  done
+}
+
 expect_running() {
   kill -0 "$1" 2>/dev/null || fail "$2: the program ended"
 }

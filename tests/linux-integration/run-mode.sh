@@ -65,18 +65,53 @@ case "$case_name" in
   exit-f10) exit_case key F10 ;;
   exit-click) exit_case click 1 ;;
   mouse)
+    # Mouse events as the other system's queue gives them: at most one move per
+    # turn of the message loop, more than six in a second end the saver.
+    xdotool mousemove 640 360
     start_saver
-    # The window appearing under the pointer is a move of its own: let a tick pass after it.
-    wait_for_scene
-    # Six moves in a moment are tolerated, even if a tick falls among them.
-    moves() { local x; for x in "$@"; do echo mousemove "$x" 300; done; }
-    xdotool $(moves 100 200 300 400 500 600)
-    sleep 1.2
-    expect_running "$PROGRAM" "six mouse moves"
-    # A burst is not: one xdotool, so that the moves come close together.
-    xdotool $(moves $(seq 100 20 700))
+    wait_for_motion "$WINDOW" 360
+    # Past a tick of the tolerance's timer, after the move of the window appearing.
+    keeps_moving "$WINDOW" 360 1200 "the start"
+    "$XPROBE" moves 6 300 >/dev/null
+    keeps_moving "$WINDOW" 360 1200 "six moves"
+    took=$("$XPROBE" moves 30 25)
+    [ "$took" -le 30 ] || fail "the burst of 30 moves took $took ms, not 30 at most"
+    keeps_moving "$WINDOW" 360 1200 "a burst of 30 moves in $took ms"
+    "$XPROBE" moves 100 1000 >/dev/null &
+    STARTED+=($!)
     wait_for_exit "$PROGRAM" 6
-    [ "$STATUS" = 0 ] || fail "burst: exit status $STATUS"
+    [ "$STATUS" = 0 ] || fail "steady movement: exit status $STATUS"
+    ;;
+  click-after-focus-loss)
+    # A click on the saver after another window took the focus ends it with its
+    # fade; moves over the inactive saver neither end it nor beep.
+    "$XPROBE" bells >"$WORK/bells" &
+    STARTED+=($!)
+    start_host 200 100
+    for i in $(seq 100); do grep -q ready "$WORK/bells" && break; sleep 0.05; done
+    xdotool mousemove 640 360
+    start_saver
+    wait_for_motion "$WINDOW" 360
+    xdotool windowfocus --sync "$HOST"
+    wait_for_stillness "$WINDOW" 360
+    "$XPROBE" moves 30 900 >/dev/null
+    expect_running "$PROGRAM" "moves over the inactive saver"
+    # A bell of our own, so that the listener is known to hear them.
+    "$XPROBE" bell
+    for i in $(seq 100); do [ "$(grep -c bell "$WORK/bells")" -ge 1 ] && break; sleep 0.05; done
+    [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "$(grep -c bell "$WORK/bells") bells before the click, not our one"
+    "$XPROBE" fade "$WINDOW" >"$WORK/fade" &
+    fade=$!
+    STARTED+=("$fade")
+    xdotool click 1
+    wait_for_exit "$PROGRAM" 6
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    wait "$fade" || fail "the window's brightness could not be followed"
+    read -r first least dimmed <"$WORK/fade"
+    echo "fade: brightness $first down to $least, $dimmed samples on the way"
+    [ "$dimmed" -ge 5 ] && [ $((least * 10)) -lt "$first" ] ||
+      fail "no fade: brightness from $first down to $least, $dimmed samples on the way"
+    [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "the saver beeped $(($(grep -c bell "$WORK/bells") - 1)) times"
     ;;
   sigterm | sigint)
     start_saver
