@@ -113,6 +113,20 @@ case "$case_name" in
       fail "no fade: brightness from $first down to $least, $dimmed samples on the way"
     [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "the saver beeped $(($(grep -c bell "$WORK/bells") - 1)) times"
     ;;
+  blanking)
+    # The display's own blanking (and with it the monitor's sleep) still comes
+    # after its delay while the saver runs.
+    start_saver
+    wait_for_motion "$WINDOW" 360
+    # Set while the saver is connected: the server forgets it when no client is.
+    "$XPROBE" blank-after 1
+    for i in $(seq 100); do
+      [ "$("$XPROBE" blanked)" = 1 ] && break
+      sleep 0.1
+    done
+    [ "$("$XPROBE" blanked)" = 1 ] || fail "the display did not blank within 10 s of a 1 s delay"
+    expect_running "$PROGRAM" "blanking"
+    ;;
   sigterm | sigint)
     start_saver
     sleep "$FADE_IN"
