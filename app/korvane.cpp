@@ -33,6 +33,28 @@ void ReportFirstFrame(TKORVANE& form) {
   };
 }
 
+// For the tests: the speed the scene runs at, once it runs, as a line in the
+// file $KORVANE_REPORT_SPEED names (a daemon that starts us may keep our stderr).
+void ReportSpeed(TKORVANE& form) {
+  const char* path = std::getenv("KORVANE_REPORT_SPEED");
+  if (!path || !*path) return;
+  form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, &form, path = std::string(path), told = false]() mutable {
+    if (!told) {
+      told = true;
+      if (FILE* file = std::fopen(path.c_str(), "a")) {
+        std::fprintf(file, "speed level %d\n", int(form.SpeedLevel));
+        std::fclose(file);
+      }
+    }
+    step();
+  };
+}
+
+void ForTests(TKORVANE& form) {
+  ReportFirstFrame(form);
+  ReportSpeed(form);
+}
+
 // Full screen, or in a window of XScreenSaver's: there the daemon owns input
 // and locking, so no input reaches the form and the desktop's blanking is left alone.
 void RunSaver(LinuxOs& os, x11::Connection* x, const HackOptions& hack) {
@@ -42,11 +64,12 @@ void RunSaver(LinuxOs& os, x11::Connection* x, const HackOptions& hack) {
   // stand black meanwhile.
   FreeTypeGlyphs glyphs;
   if (hack.InWindow) {
-    desktop::HackBackend backend(os, x, hack.Window, registry, glyphs);
-    RunSaverForm(backend.Services, backend.Input(), backend.Window());
+    desktop::HackBackend backend(os, x, hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, registry,
+                                 glyphs);
+    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {
     desktop::SaverBackend backend(os, registry, glyphs);
-    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ReportFirstFrame);
+    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   }
 }
 
@@ -59,6 +82,14 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "korvane: %s\n", error.what());
     return 1;
+  }
+  if (hack.Help) {
+    std::fputs(HackUsage().c_str(), stdout);
+    return 0;
+  }
+  if (hack.Version) {
+    std::puts("korvane " KORVANE_VERSION);
+    return 0;
   }
   const auto x = x11::Connection::Open();
   LinuxOs os(x.get());

@@ -15,6 +15,8 @@ namespace {
 // The window to draw in, which must exist; 0 is the root window.
 WindowHandle HackTarget(x11::Connection* x, WindowHandle window) {
   if (!x) throw NoDisplay("no display to draw on");
+  // The page's own size, as a hack's window by hand usually has.
+  if (window == HackBackend::OwnWindow) return x->CreateTopLevel(640, 480, "KORVANE");
   const WindowHandle target = window != 0 ? window : x->Root();
   if (!x->Exists(target)) throw std::runtime_error("no window " + std::to_string(target) + " to draw in");
   return target;
@@ -24,11 +26,17 @@ WindowHandle HackTarget(x11::Connection* x, WindowHandle window) {
 
 HackBackend::HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
                          GlyphSource& glyphs)
-    : window_(HackTarget(x, window)),
+    : x_(x),
+      ownWindow_(window == OwnWindow),
+      window_(HackTarget(x, window)),
       ignoreErrors_(std::make_unique<x11::ErrorTrap>(x->Display())),
       screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
       events_(std::make_unique<HackEvents>(x->Display(), window_)),
       Services{os, registry, *screen_, glyphs, clock_, *events_} {}
+
+HackBackend::~HackBackend() {
+  if (ownWindow_) x_->Destroy(window_);
+}
 
 namespace {
 const forms::FormDesign& WithGtk(const forms::FormDesign& design) {

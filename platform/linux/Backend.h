@@ -57,17 +57,23 @@ class SaverBackend {
 };
 
 // The hack: the scene in a window of the daemon's (0: the root window), which
-// must exist.
+// must exist, or in one of its own.
 class HackBackend {
  public:
+  // For window: a top-level window of the hack's own (X ids have 29 bits, so none is this).
+  static constexpr WindowHandle OwnWindow = ~WindowHandle(0);
+
   HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
               GlyphSource& glyphs);
+  ~HackBackend();
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }
   WindowHandle Window() const { return window_; }
 
  private:
   bool quitSignals_ = (InstallQuitSignals(), true);
+  x11::Connection* x_;
+  bool ownWindow_;
   WindowHandle window_;
   // The window may go away between two frames: that ends the run, it is no failure.
   std::unique_ptr<x11::ErrorTrap> ignoreErrors_;

@@ -133,6 +133,22 @@ start_host() {
   [ -n "$HOST" ] || fail "the host window did not come up"
 }
 
+# store_speed N: the registry file holds speed N.
+store_speed() {
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n"Speed"=dword:%08x\r\n' "$1" \
+    >"$KORVANE_REGISTRY"
+}
+
+# wait_for_lit X Y W H MIN: until that screen area has more than MIN lit pixels.
+wait_for_lit() {
+  local i
+  for i in $(seq 200); do
+    [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -gt "$5" ] && return
+    sleep 0.05
+  done
+  fail "only $("$XPROBE" lit "$1" "$2" "$3" "$4") lit pixels in $3 x $4 at $1,$2"
+}
+
 # stored_speed: the Speed line of the registry file, or "none".
 stored_speed() {
   grep -o '"Speed"=[^[:space:]]*' "$KORVANE_REGISTRY" 2>/dev/null || echo none

@@ -174,6 +174,23 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
+  help)
+    # Without a display, on stdout, with success.
+    for option in --help -h; do
+      status=0
+      DISPLAY= WAYLAND_DISPLAY= "$KORVANE" "$option" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+      [ "$status" = 0 ] || fail "$option: exit status $status"
+      [ ! -s "$WORK/stderr" ] || fail "$option: stderr: $(cat "$WORK/stderr")"
+      head -n 1 "$WORK/stdout" | grep -q '^usage: korvane' || fail "$option: stdout: $(head -n 3 "$WORK/stdout")"
+      for word in /c /p /a -root -window -window-id -speed -version; do
+        grep -q -- "$word" "$WORK/stdout" || fail "$option: the usage says nothing of $word"
+      done
+    done
+    status=0
+    DISPLAY= WAYLAND_DISPLAY= "$KORVANE" --version >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    [ "$status" = 0 ] || fail "--version: exit status $status"
+    grep -Eqx 'korvane [0-9]+\.[0-9]+\.[0-9]+' "$WORK/stdout" || fail "--version: $(cat "$WORK/stdout")"
+    ;;
   no-display)
     status=0
     DISPLAY= WAYLAND_DISPLAY= "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" || status=$?

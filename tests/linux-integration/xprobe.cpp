@@ -12,6 +12,7 @@
 //   xprobe bells            prints "ready", then a line for every bell rung; lives until killed
 //   xprobe blank-after S    the server's own screen saver starts after S idle seconds
 //   xprobe blanked          1 while the server's screen saver is on, else 0
+//   xprobe close WINDOW     asks the window to close, as a window manager's close button does
 //   xprobe fade WINDOW      follows the window's brightness until it is gone: "FIRST MIN DIMMED",
 //                           DIMMED the samples between a tenth and nine tenths of FIRST
 #include <X11/XKBlib.h>
@@ -37,7 +38,8 @@ volatile std::sig_atomic_t stop = 0;
 int Usage() {
   std::fputs(
       "usage: xprobe host W H | lit X Y W H | row WINDOW Y | size WINDOW | owner WINDOW | parent WINDOW |\n"
-      "              place WINDOW | moves N MS | bell | bells | blank-after S | blanked | fade WINDOW\n",
+      "              place WINDOW | moves N MS | bell | bells | blank-after S | blanked | close WINDOW |\n"
+      "              fade WINDOW\n",
       stderr);
   return 2;
 }
@@ -170,6 +172,19 @@ int Bells(Display* display) {
   }
 }
 
+int Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
 int Blanked(Display* display) {
   XScreenSaverInfo* info = XScreenSaverAllocInfo();
   if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) return 1;
@@ -254,6 +269,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "blanked" && argc == 2) return Blanked(display);
+  if (command == "close" && argc == 3) return Close(display, Window(number(2)));
   if (command == "fade" && argc == 3) return Fade(display, Window(number(2)));
   return Usage();
 }
