@@ -18,9 +18,9 @@ fail() {
   exit 1
 }
 
-# start_display WIDTHxHEIGHT: an Xvfb of that size on a free display number.
+# start_display WIDTHxHEIGHT [XVFB-OPTIONS...]: an Xvfb of that size on a free display number.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   STARTED+=($!)
   local i
   for i in $(seq 100); do

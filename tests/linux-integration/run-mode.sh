@@ -4,7 +4,11 @@ source "$(dirname "$0")/common.sh"
 case_name=$1
 
 # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
-start_display 1280x720
+if [ "$case_name" = two-screens ]; then
+  start_display 1280x720 -screen 1 800x600x24
+else
+  start_display 1280x720
+fi
 FADE_IN=2.5  # the set-up's fade-in: 103 vertical blanks at 60 Hz, and a margin
 
 start_saver() {
@@ -35,6 +39,18 @@ case "$case_name" in
   covers)
     start_saver
     [ "$("$XPROBE" size "$WINDOW")" = "1280 720" ] || fail "window is $("$XPROBE" size "$WINDOW")"
+    ;;
+  two-screens)
+    # Two X screens: SDL counts each as a display whose area starts at 0,0, and
+    # a window is always made on the first; a black one for the second would
+    # hide the page there. (Side-by-side monitors need several outputs of one
+    # screen, which Xvfb does not have; the placement test covers them.)
+    start_saver
+    [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than the page's window on the first screen"
+    [ "$("$XPROBE" place "$WINDOW")" = "0 0 1280 720" ] || fail "window at $("$XPROBE" place "$WINDOW")"
+    wait_for_lit 160 0 960 720 20000
+    wait_for_lit 160 0 400 300 2000
+    screenshot two-screens
     ;;
   scene)
     start_saver
