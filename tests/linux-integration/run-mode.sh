@@ -46,10 +46,11 @@ case "$case_name" in
     # hide the page there. (Side-by-side monitors need several outputs of one
     # screen, which Xvfb does not have; the placement test covers them.)
     start_saver
-    [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than the page's window on the first screen"
     [ "$("$XPROBE" place "$WINDOW")" = "0 0 1280 720" ] || fail "window at $("$XPROBE" place "$WINDOW")"
     wait_for_lit 160 0 960 720 20000
     wait_for_lit 160 0 400 300 2000
+    # Every window is made before the first picture.
+    [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than the page's window on the first screen"
     screenshot two-screens
     ;;
   scene)
