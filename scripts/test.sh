@@ -12,6 +12,8 @@ retry="--repeat until-pass:2"
 
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j"$(nproc)" $retry
+# The Debian package of that build, and what it holds.
+scripts/package.sh build
 
 # korvane.scr and korvane-sim.exe, cross-compiled with the image generator just
 # built, and their tests under Wine (one at a time: they share one prefix).
