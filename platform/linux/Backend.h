@@ -2,10 +2,13 @@
 //
 // Implements:
 //  - run mode: one border-less full-screen SDL window on the first monitor, the
-//    page scaled with sharp pixels, every other monitor black; keys, buttons,
-//    motion and focus as the form's input; the cursor hidden;
-//  - the XScreenSaver hack: the page in the daemon's window (or the root),
-//    paced at 60 Hz; the daemon owns input, so none reaches the form;
+//    page scaled with sharp pixels, every other monitor black (those SDL can
+//    place a window on); keys, buttons, motion (one move per turn of the loop)
+//    and focus (in the order it came) as the form's input; the cursor hidden;
+//    the display's blanking left free;
+//  - the XScreenSaver hack: the page in the daemon's window (or the root, or a
+//    window of its own), paced at 60 Hz; the daemon owns input, so none
+//    reaches the form;
 //  - the speed dialog in GTK, laid out from the form design;
 //  - the preview: a child window of the named X window, the screen's pixels
 //    for its snapshot;
