@@ -8,6 +8,7 @@ using namespace PanelTexts;
 void TKORVANE::DrawMessagePanel() {
   PanelY = Round(PanelFloatY);
   TDGCCanvas* canvas = DGCScreen1.BackBuffer()->Canvas();
+  const TDGCCanvasRelease release(canvas);
   auto text = [&](int32_t x, int32_t y, const std::string& line) {
     canvas->TextOut(PanelX + x, PanelY + y, line);
   };
@@ -71,6 +72,4 @@ void TKORVANE::DrawMessagePanel() {
   text(155 + FooterSway, 430, Footer);
   canvas->Font.Color = clWhite;
   text(156 + FooterSway, 431, Footer);
-
-  canvas->Release();
 }
