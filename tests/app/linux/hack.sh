@@ -98,6 +98,7 @@ case "$case_name" in
     read -r x y _ <<<"$("$XPROBE" place "$WINDOW")"
     wait_for_lit "$x" "$y" 640 480 3000
     [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
+    screenshot hack-own-window
     # The daemon owns the input in its window; in ours too, nothing of it ends the hack.
     xdotool mousemove $((x + 100)) $((y + 100)) key a click 1
     "$XPROBE" close "$WINDOW"

@@ -51,6 +51,7 @@ case "$case_name" in
     wait_for_lit 160 0 400 300 2000
     # Every window is made before the first picture.
     [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than the page's window on the first screen"
+    wait_for_motion "$WINDOW" 360
     screenshot two-screens
     ;;
   scene)
