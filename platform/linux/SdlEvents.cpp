@@ -49,7 +49,7 @@ SdlEvents::SdlEvents(SdlScreen& screen) : screen_(screen), wakeEvent_(SDL_Regist
 }
 
 void SdlEvents::Poll() {
-  pointer_.BeginTurn();
+  window_.BeginTurn();
   SDL_Event event;
   while (!QuitSignalled() && SDL_PollEvent(&event)) Dispatch(event);
   if (QuitSignalled()) Call(Input.Close);
@@ -88,11 +88,11 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
         // In the order they came, so that input after a change meets the
         // display in the state the change left it.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          pointer_.FocusGained();
+          window_.FocusGained();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Focus moving between our own windows is no change of activation.
-          if (!FocusComesBack()) pointer_.FocusLost();
+          if (!FocusComesBack()) window_.FocusLost();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           screen_.Repaint(event.window.windowID);
@@ -110,6 +110,7 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
   if (!TakeInput) return;
   switch (event.type) {
     case SDL_KEYDOWN: {
+      window_.KeyArrived();
       const KeyMeaning meaning = KeyDownMeaning(event.key.keysym);
       if (meaning.kind == KeyMeaning::SystemKey) {
         Call(Input.SysKeyDown);
@@ -119,6 +120,7 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
+      window_.KeyArrived();
       // One key press gives one character; text of several (an input method's)
       // gives its first byte, which is an exit key like any other.
       if (event.text.text[0] != '\0' && TextReachesForm(uint16_t(SDL_GetModState())) && Input.KeyPress) {
@@ -126,13 +128,13 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      pointer_.ButtonDown();
+      window_.ButtonDown();
       break;
     case SDL_MOUSEBUTTONUP:
-      pointer_.ButtonUp();
+      window_.ButtonUp();
       break;
     case SDL_MOUSEMOTION:
-      pointer_.Moved();
+      window_.Moved();
       break;
     default:
       break;

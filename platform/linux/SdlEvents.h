@@ -48,5 +48,5 @@ class SdlEvents : public EventSource {
 
   SdlScreen& screen_;
   uint32_t wakeEvent_;
-  WindowInput pointer_{Input};
+  WindowInput window_{Input};
 };

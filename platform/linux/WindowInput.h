@@ -22,6 +22,8 @@ class WindowInput {
   void ButtonDown();
   void ButtonUp();
   void Moved();
+  // Keys come only to the window with the focus, even before the news of it.
+  void KeyArrived() { FocusGained(); }
 
   bool Active() const { return active_; }
 

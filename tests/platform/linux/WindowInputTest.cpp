@@ -8,7 +8,7 @@
 namespace {
 
 // Each step is one event, or '|' for a new turn of the message loop:
-// m move, d press, u release, g focus gained, l focus lost.
+// m move, d press, u release, k key, g focus gained, l focus lost.
 struct OrderCase {
   const char* name;
   std::string events;
@@ -30,6 +30,7 @@ std::vector<std::string> Deliver(const std::string& events) {
       case 'm': window.Moved(); break;
       case 'd': window.ButtonDown(); break;
       case 'u': window.ButtonUp(); break;
+      case 'k': window.KeyArrived(); break;
       case 'g': window.FocusGained(); break;
       case 'l': window.FocusLost(); break;
       default: ADD_FAILURE() << "no event " << event;
@@ -57,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"after the press, moves count again", "|l|d|m", {"deactivated", "activated", "down", "move"}},
         OrderCase{"the focus back in the same turn, before the press", "|l|gd", {"deactivated", "activated", "down"}},
         OrderCase{"the focus back after the press changes nothing", "|l|dg", {"deactivated", "activated", "down"}},
+        OrderCase{"a key means the focus is back", "|l|km", {"deactivated", "activated", "move"}},
+        OrderCase{"keys of an active window change nothing", "|kmk", {"move"}},
         OrderCase{"repeated changes are told once", "|ll|gg", {"deactivated", "activated"}},
         OrderCase{"active from the start", "|gm", {"move"}}));
 
