@@ -62,26 +62,25 @@ wait_for_exit() {
   fail "still running after $2 s"
 }
 
-# wait_for_motion WINDOW Y: until row Y of the window changes from one look to the next.
-wait_for_motion() {
-  local i before now
-  before=$("$XPROBE" row "$1" "$2")
-  for i in $(seq 200); do
-    sleep 0.1
-    now=$("$XPROBE" row "$1" "$2")
-    [ "$now" != "$before" ] && return
-    before=$now
+# wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
+# shows the first frame after its set-up (slow under the sanitizers).
+wait_for_frames() {
+  local i
+  for i in $(seq 400); do
+    grep -q "first frame shown" "$WORK/stderr" && return
+    kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended before its first frame"
+    sleep 0.05
   done
-  fail "the picture does not move"
+  fail "no frame within 20 s"
 }
 
-# wait_for_stillness WINDOW Y: until row Y of the window stays the same for 0.5 s.
+# wait_for_stillness WINDOW: until the window's picture stays the same for 0.5 s.
 wait_for_stillness() {
   local i before now same=0
-  before=$("$XPROBE" row "$1" "$2")
+  before=$("$XPROBE" hash "$1")
   for i in $(seq 200); do
     sleep 0.1
-    now=$("$XPROBE" row "$1" "$2")
+    now=$("$XPROBE" hash "$1")
     if [ "$now" = "$before" ]; then
       same=$((same + 1))
       [ "$same" -ge 5 ] && return
@@ -93,16 +92,16 @@ wait_for_stillness() {
   fail "the picture does not stand still"
 }
 
-# keeps_moving WINDOW Y MS WHAT: the program keeps running and its picture keeps
+# keeps_moving WINDOW MS WHAT: the program keeps running and its picture keeps
 # changing between every two looks for that long (an exit would freeze it for its fade).
 keeps_moving() {
   local i before now
-  before=$("$XPROBE" row "$1" "$2")
-  for i in $(seq $(($3 / 200))); do
+  before=$("$XPROBE" hash "$1")
+  for i in $(seq $(($2 / 200))); do
     sleep 0.2
-    expect_running "$PROGRAM" "$4"
-    now=$("$XPROBE" row "$1" "$2")
-    [ "$now" != "$before" ] || fail "$4: the picture stood still"
+    expect_running "$PROGRAM" "$3"
+    now=$("$XPROBE" hash "$1")
+    [ "$now" != "$before" ] || fail "$3: the picture stood still"
     before=$now
   done
 }

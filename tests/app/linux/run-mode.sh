@@ -12,7 +12,7 @@ fi
 FADE_IN=2.5  # the set-up's fade-in: 103 vertical blanks at 60 Hz, and a margin
 
 start_saver() {
-  start_program /s
+  KORVANE_REPORT_FIRST_FRAME=1 start_program /s
   WINDOW=$(wait_for_window KORVANE)
 }
 
@@ -51,7 +51,7 @@ case "$case_name" in
     wait_for_lit 160 0 400 300 2000
     # Every window is made before the first picture.
     [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than the page's window on the first screen"
-    wait_for_motion "$WINDOW" 360
+    wait_for_frames
     screenshot two-screens
     ;;
   scene)
@@ -87,14 +87,14 @@ case "$case_name" in
     # turn of the message loop, more than six in a second end the saver.
     xdotool mousemove 640 360
     start_saver
-    wait_for_motion "$WINDOW" 360
+    wait_for_frames
     # Past a tick of the tolerance's timer, after the move of the window appearing.
-    keeps_moving "$WINDOW" 360 1200 "the start"
+    keeps_moving "$WINDOW" 1200 "the start"
     "$XPROBE" moves 6 300 >/dev/null
-    keeps_moving "$WINDOW" 360 1200 "six moves"
+    keeps_moving "$WINDOW" 1200 "six moves"
     took=$("$XPROBE" moves 30 25)
     [ "$took" -le 30 ] || fail "the burst of 30 moves took $took ms, not 30 at most"
-    keeps_moving "$WINDOW" 360 1200 "a burst of 30 moves in $took ms"
+    keeps_moving "$WINDOW" 1200 "a burst of 30 moves in $took ms"
     "$XPROBE" moves 100 1000 >/dev/null &
     STARTED+=($!)
     wait_for_exit "$PROGRAM" 6
@@ -109,9 +109,9 @@ case "$case_name" in
     for i in $(seq 100); do grep -q ready "$WORK/bells" && break; sleep 0.05; done
     xdotool mousemove 640 360
     start_saver
-    wait_for_motion "$WINDOW" 360
+    wait_for_frames
     xdotool windowfocus --sync "$HOST"
-    wait_for_stillness "$WINDOW" 360
+    wait_for_stillness "$WINDOW"
     "$XPROBE" moves 30 900 >/dev/null
     expect_running "$PROGRAM" "moves over the inactive saver"
     # A bell of our own, so that the listener is known to hear them.
@@ -135,7 +135,7 @@ case "$case_name" in
     # The display's own blanking (and with it the monitor's sleep) still comes
     # after its delay while the saver runs.
     start_saver
-    wait_for_motion "$WINDOW" 360
+    wait_for_frames
     # Set while the saver is connected: the server forgets it when no client is.
     "$XPROBE" blank-after 1
     for i in $(seq 100); do

@@ -2,6 +2,7 @@
 //   xprobe host W H         a top-level window of W x H; prints its id, lives until killed
 //   xprobe lit X Y W H      how many pixels of that screen area are not black
 //   xprobe row WINDOW Y     one row of a window as runs of colours: "000000*3 ff0000*149"
+//   xprobe hash WINDOW      a hash of all the window's pixels, to tell whether its picture changed
 //   xprobe size WINDOW      the window's width and height
 //   xprobe owner WINDOW     the window it is transient for, 0 for none
 //   xprobe parent WINDOW    the window's parent
@@ -37,7 +38,7 @@ volatile std::sig_atomic_t stop = 0;
 
 int Usage() {
   std::fputs(
-      "usage: xprobe host W H | lit X Y W H | row WINDOW Y | size WINDOW | owner WINDOW | parent WINDOW |\n"
+      "usage: xprobe host W H | lit X Y W H | row WINDOW Y | hash WINDOW | size WINDOW | owner WINDOW | parent WINDOW |\n"
       "              place WINDOW | moves N MS | bell | bells | blank-after S | blanked | close WINDOW |\n"
       "              fade WINDOW\n",
       stderr);
@@ -100,6 +101,20 @@ int Row(Display* display, Window window, int y) {
   }
   XDestroyImage(image);
   std::printf("%s\n", runs.c_str());
+  return 0;
+}
+
+int Hash(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return 1;
+  unsigned long long hash = 14695981039346656037ull;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) hash = (hash ^ Rgb(image, x, y)) * 1099511628211ull;
+  XDestroyImage(image);
+  std::printf("%016llx\n", hash);
   return 0;
 }
 
@@ -252,6 +267,7 @@ int main(int argc, char** argv) {
   if (command == "host" && argc == 4) return Host(display, int(number(2)), int(number(3)));
   if (command == "lit" && argc == 6) return Lit(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)));
   if (command == "row" && argc == 4) return Row(display, Window(number(2)), int(number(3)));
+  if (command == "hash" && argc == 3) return Hash(display, Window(number(2)));
   if (command == "size" && argc == 3) return Size(display, Window(number(2)));
   if (command == "owner" && argc == 3) return Owner(display, Window(number(2)));
   if (command == "parent" && argc == 3) return Parent(display, Window(number(2)));
