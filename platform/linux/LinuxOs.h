@@ -13,6 +13,7 @@ class LinuxOs : public OsServices {
   explicit LinuxOs(x11::Connection* x) : x_(x) {}
 
   WindowHandle GetForegroundWindow() override;
+  bool IsWindow(WindowHandle window) override;
   bool SetForegroundWindow(WindowHandle window) override;
   // X has no disabled windows: the dialog makes its owner's transient parent
   // modal instead. Only the state is kept, for the answer.
