@@ -81,15 +81,16 @@ XScreenSaver hack.
 
 Modes, by the first argument (its first character, such as / or -, is dropped):
   (none), /s        the saver, full screen; any switch not below does the same
-  /c                the speed dialog: the stored speed, for the full-screen
-                    saver and the preview
-  /p ID             the preview in the X window ID (decimal, or 0x hexadecimal)
-  /a ID             change the password: nothing, there is no password service
+  /c, /c:ID         the speed dialog (owned by the X window ID): the stored
+                    speed, for the full-screen saver and the preview
+  /p ID, /p:ID      the preview in the X window ID
+  /a ID, /a:ID      change the password: nothing, there is no password service
+  Window ids are decimal, or hexadecimal after 0x as X tools print them.
 
 Options, with one dash or two:
   -root             as an XScreenSaver hack, on the root window
   -window           as a hack, in a window of its own
-  -window-id ID     as a hack, in the X window ID (decimal, or 0x hexadecimal)
+  -window-id ID     as a hack, in the X window ID
   -speed N          the speed, 0 (slow) to 5 (fast): for this run instead of the
                     stored one; a hack without it runs at 3, XScreenSaver's default
   -install, -noinstall, -mono, -fps, -no-fps, -pair, -visual V, -delay N
