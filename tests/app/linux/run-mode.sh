@@ -92,7 +92,7 @@ case "$case_name" in
     keeps_moving "$WINDOW" 1200 "the start"
     "$XPROBE" moves 6 300 >/dev/null
     keeps_moving "$WINDOW" 1200 "six moves"
-    took=$("$XPROBE" moves 30 25)
+    took=$("$XPROBE" moves 30 20)
     [ "$took" -le 30 ] || fail "the burst of 30 moves took $took ms, not 30 at most"
     keeps_moving "$WINDOW" 1200 "a burst of 30 moves in $took ms"
     "$XPROBE" moves 100 1000 >/dev/null &

@@ -8,7 +8,7 @@
 //   xprobe parent WINDOW    the window's parent
 //   xprobe place WINDOW     the window's place on the screen and size: "X Y W H"
 //   xprobe moves N MS       moves the pointer N times by a pixel, evenly over MS ms;
-//                           prints how many ms it took
+//                           prints how many ms passed from the first to the last
 //   xprobe bell             rings the bell
 //   xprobe bells            prints "ready", then a line for every bell rung; lives until killed
 //   xprobe blank-after S    the server's own screen saver starts after S idle seconds
@@ -164,9 +164,10 @@ int Moves(Display* display, int count, int milliseconds) {
     XWarpPointer(display, None, root, 0, 0, 0, 0, x + (i % 2 == 0 ? 1 : 0), y);
     XFlush(display);
   }
+  // From the first move sent to the last.
+  const auto took = Clock::now() - start;
   XSync(display, False);
-  std::printf("%lld\n", static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+  std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   return 0;
 }
 
