@@ -15,10 +15,10 @@
 #endif
 #include "platform/Rtl.h"
 #include "platform/vcl/Application.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 #ifndef _WIN32
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/linux/RegistryFile.h"
 #else
 #include "platform/win32/Win32Registry.h"
@@ -37,18 +37,6 @@ void Deliver(TKORVANE& form, TApplication& app, const SimEvent& event) {
     case SimEvent::Deactivate: app.Deactivate(); break;
     case SimEvent::Activate: app.Activate(); break;
   }
-}
-
-// The text face of the platform, or boxes where there is none.
-std::unique_ptr<GlyphSource> TextFace() {
-#ifndef _WIN32
-  try {
-    return std::make_unique<FreeTypeGlyphs>();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "korvane-sim: %s; drawing text as boxes\n", error.what());
-  }
-#endif
-  return std::make_unique<headless::BoxGlyphs>();
 }
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
@@ -87,9 +75,9 @@ int main(int argc, char** argv) {
   };
 
   SetRandomizeBase(options.Seed);
-  const std::unique_ptr<GlyphSource> face = TextFace();
+  BuiltInGlyphs glyphs;
   const std::unique_ptr<RegistryBackend> registry = StoredSettings();
-  headless::Backend backend(face.get(), registry.get());
+  headless::Backend backend(&glyphs, registry.get());
   if (!options.RecordDir.empty()) {
 #ifdef _WIN32
     std::fprintf(stderr, "korvane-sim: this build records no frames\n");
@@ -110,7 +98,10 @@ int main(int argc, char** argv) {
 
   // The first activation runs FormActivate, the display's set-up and the scene's.
   app.Activate();
-  write(TraceLine(form, 0, false));
+  const auto traceFrame = [&](int64_t frame, bool flipped) {
+    if (trace.is_open()) trace << TraceLine(form, frame, flipped, PageCrc32(backend.Display));
+  };
+  traceFrame(0, false);
 
   std::vector<SimEvent> events = options.Events;
   std::stable_sort(events.begin(), events.end(),
@@ -140,7 +131,7 @@ int main(int argc, char** argv) {
     }
     // Time passes even when nothing is shown (the loop off or the frame broken).
     if (backend.Clock.Blanks() == blanks) backend.Clock.AdvanceBlank();
-    write(TraceLine(form, frame, flipped));
+    traceFrame(frame, flipped);
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 // DGCScreen1Flip of the three kinds of frame, the message panel alone and the
-// set-up, with the real pictures and face. The scene is held at SpeedLevel 0 so
+// set-up, with the real pictures and glyphs. The scene is held at SpeedLevel 0 so
 // that every iteration draws the same frame (the stars, flames and palette
 // still move, as they do at level 0).
 #include <benchmark/benchmark.h>
@@ -9,8 +9,8 @@
 #include <new>
 
 #include "platform/headless/Backend.h"
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/vcl/Application.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 
@@ -32,7 +32,7 @@ enum FrameKind { FloatingPictures, FlyBy, Panel };
 
 void BM_SceneFrame(benchmark::State& state) {
   const auto kind = FrameKind(state.range(0));
-  FreeTypeGlyphs face;
+  BuiltInGlyphs face;
   headless::Backend backend(&face);
   TApplication app(backend.Services);
   SetRandomizeBase(1);
@@ -73,7 +73,7 @@ BENCHMARK(BM_SceneFrame)->ArgName("kind")->Arg(FloatingPictures)->Arg(FlyBy)->Ar
 
 // The panel's 41 text calls on their own, the glyph cache warm.
 void BM_MessagePanel(benchmark::State& state) {
-  FreeTypeGlyphs face;
+  BuiltInGlyphs face;
   headless::Backend backend(&face);
   TApplication app(backend.Services);
   SetRandomizeBase(1);
@@ -91,7 +91,7 @@ BENCHMARK(BM_MessagePanel)->Unit(benchmark::kMicrosecond);
 // background with both passes. The headless display does not wait for its
 // vertical blanks; it only keeps each of the 103 pages shown.
 void BM_SetUp(benchmark::State& state) {
-  FreeTypeGlyphs face;
+  BuiltInGlyphs face;
   headless::Backend backend(&face);
   TApplication app(backend.Services);
   SetRandomizeBase(1);

@@ -3,7 +3,8 @@
 // Implements:
 //  - run mode: one border-less full-screen SDL window on the first monitor, the
 //    page scaled with sharp pixels, every other monitor black; keys, buttons,
-//    motion and focus as the form's input; the cursor hidden;
+//    motion and focus as the form's input; the cursor hidden; the canvas's
+//    text from the glyphs the program passes in, so no font is needed;
 //  - the XScreenSaver hack: the page in the daemon's window (or the root),
 //    paced at 60 Hz; the daemon owns input, so none reaches the form;
 //  - the speed dialog in GTK, laid out from the form design;

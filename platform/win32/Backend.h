@@ -5,7 +5,8 @@
 //  - run mode: a topmost border-less window over the whole virtual screen, the
 //    page through an 8-bit DIB on the primary monitor, the others black, paced
 //    by the compositor (DwmFlush) or a waitable timer at the monitor's rate;
-//    the window's messages as the form's input; SC_SCREENSAVE swallowed;
+//    the window's messages as the form's input; SC_SCREENSAVE swallowed; the
+//    canvas's text from the glyphs the program passes in, so no font is needed;
 //  - the speed dialog with the system's controls, laid out from the form design;
 //  - the preview: the real window class and child window of the given host;
 //  - the registry under HKEY_CURRENT_USER;
@@ -24,7 +25,6 @@
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
 #include "platform/win32/ConfigDialog.h"
-#include "platform/win32/GdiGlyphs.h"
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/SaverScreen.h"
 #include "platform/win32/Win32Os.h"
