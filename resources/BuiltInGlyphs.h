@@ -17,5 +17,6 @@ class BuiltInGlyphs : public GlyphSource {
   static bool Covers(char32_t character, int32_t pixelSize);
   // The pixel sizes built in, smallest first.
   static std::vector<int32_t> PixelSizes();
+  // The family of the face the glyphs were rendered from.
   static std::string FaceName();
 };

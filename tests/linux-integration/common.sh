@@ -88,6 +88,25 @@ start_host() {
   [ -n "$HOST" ] || fail "the host window did not come up"
 }
 
+# without_fonts: a fontconfig configuration that knows no font at all, for what runs after it.
+without_fonts() {
+  printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig></fontconfig>\n' >"$WORK/fonts.conf"
+  export FONTCONFIG_FILE="$WORK/fonts.conf"
+  if command -v fc-list >/dev/null; then
+    [ "$(fc-list | wc -l)" = 0 ] || fail "the empty configuration still lists fonts"
+  fi
+}
+
+# wait_for_lit X Y W H COUNT SECONDS: until more than COUNT pixels of the area are lit.
+wait_for_lit() {
+  local i
+  for i in $(seq "$(($6 * 20))"); do
+    [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -gt "$5" ] && return
+    sleep 0.05
+  done
+  fail "only $("$XPROBE" lit "$1" "$2" "$3" "$4") pixels lit after $6 s"
+}
+
 # stored_speed: the Speed line of the registry file, or "none".
 stored_speed() {
   grep -o '"Speed"=[^[:space:]]*' "$KORVANE_REGISTRY" 2>/dev/null || echo none

@@ -125,6 +125,14 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
+  no-fonts)
+    # The text is built in: no font is needed, so none being installed changes nothing.
+    without_fonts
+    start_saver
+    wait_for_lit 160 0 960 720 20000 10
+    expect_running "$PROGRAM" "without fonts"
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+    ;;
   no-display)
     status=0
     DISPLAY= WAYLAND_DISPLAY= "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
