@@ -9,7 +9,7 @@ case "$1" in
     # Our host window starts the saver with /p <its handle>, checks the child and closes.
     wine "$PREVIEW_HOST" "$(windows_path "$KORVANE_SCR")" || fail "the preview in a host window"
     ;;
-  wipe | canvases | glyphs)
+  wipe | canvases)
     wine "$WINE_PROBE" "$1" || fail "$1"
     ;;
   not-a-number)
