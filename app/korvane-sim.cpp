@@ -1,12 +1,12 @@
 // korvane-sim: runs the saver headless on the simulated 60 Hz display: the
 // form's real life from creation through set-up and frames to its close.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 
+#include "app/SimDriver.h"
 #include "app/SimOptions.h"
 #include "app/SimTrace.h"
 #include "platform/headless/Backend.h"
@@ -25,19 +25,6 @@
 #endif
 
 namespace {
-
-void Deliver(TKORVANE& form, TApplication& app, const SimEvent& event) {
-  switch (event.What) {
-    case SimEvent::Key: form.FormKeyPress(event.Character); break;
-    case SimEvent::SysKey: form.WMSysKeyDown(); break;
-    case SimEvent::Down: form.FormMouseDown(); break;
-    case SimEvent::Up: form.FormMouseUp(); break;
-    case SimEvent::Move: form.FormMouseMove(); break;
-    case SimEvent::Tick: form.Timer1Timer(); break;
-    case SimEvent::Deactivate: app.Deactivate(); break;
-    case SimEvent::Activate: app.Activate(); break;
-  }
-}
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
@@ -95,42 +82,20 @@ int main(int argc, char** argv) {
 
   TApplication app(backend.Services);
   TKORVANE form(app, SceneImageLibrary());
+  SimDriver driver(backend, form, options.Events);
 
-  // The first activation runs FormActivate, the display's set-up and the scene's.
-  app.Activate();
+  driver.Start();
+  // A page checksum only when tracing: it sums the whole page.
   const auto traceFrame = [&](int64_t frame, bool flipped) {
     if (trace.is_open()) trace << TraceLine(form, frame, flipped, PageCrc32(backend.Display));
   };
   traceFrame(0, false);
-
-  std::vector<SimEvent> events = options.Events;
-  std::stable_sort(events.begin(), events.end(),
-                   [](const SimEvent& a, const SimEvent& b) { return a.Frame < b.Frame; });
-  size_t next = 0;
   for (int64_t frame = 1; frame <= options.Frames; ++frame) {
-    const int64_t blanks = backend.Clock.Blanks();
-    // A tick that came due goes first, then the frame's scripted input.
-    app.ProcessMessages();
-    for (; next < events.size() && events[next].Frame == frame; ++next) {
-      try {
-        Deliver(form, app, events[next]);
-      } catch (const std::exception& error) {
-        app.HandleException(error);
-      }
-      if (form.Closed()) {
-        write(ClosedLine(frame));
-        return 0;
-      }
+    const bool flipped = driver.Frame();
+    if (form.Closed()) {
+      write(ClosedLine(frame));
+      return 0;
     }
-
-    bool flipped = false;
-    try {
-      flipped = form.DGCScreen1.IdleTurn();
-    } catch (const std::exception& error) {
-      app.HandleException(error);
-    }
-    // Time passes even when nothing is shown (the loop off or the frame broken).
-    if (backend.Clock.Blanks() == blanks) backend.Clock.AdvanceBlank();
     traceFrame(frame, flipped);
   }
   return 0;

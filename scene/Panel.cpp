@@ -37,6 +37,7 @@ std::string PriceOverlayFor(TDGCCanvas& canvas, int32_t x) {
 void TKORVANE::DrawMessagePanel() {
   PanelY = Round(PanelFloatY);
   TDGCCanvas* canvas = DGCScreen1.BackBuffer()->Canvas();
+  const TDGCCanvasRelease release(canvas);
   auto text = [&](int32_t x, int32_t y, const std::string& line) {
     canvas->TextOut(PanelX + x, PanelY + y, line);
   };
@@ -104,6 +105,4 @@ void TKORVANE::DrawMessagePanel() {
   text(155 + FooterSway, 430, Footer);
   canvas->Font.Color = clWhite;
   text(156 + FooterSway, 431, Footer);
-
-  canvas->Release();
 }

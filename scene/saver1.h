@@ -143,6 +143,7 @@ class TKORVANE {
   void DrawImage(int32_t image, int32_t x, int32_t y);
   TDGCStarField* ChosenStarField();
   void CheckPassword();
+  bool FlipOnExitPath();
   void ColumnPass();
   void RowPass();
   void PlaceFloaters();

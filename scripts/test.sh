@@ -30,6 +30,6 @@ scripts/fuzz.sh 10
 mkdir -p build-tsan
 cmake -S . -B build-tsan -G Ninja -DKORVANE_SANITIZE=thread -DKORVANE_BENCH=OFF > build-tsan/configure.log 2>&1 \
   || { cat build-tsan/configure.log; exit 1; }
-cmake --build build-tsan -j"$(nproc)" --target test_shell test_platform
+cmake --build build-tsan -j"$(nproc)" --target test_shell test_platform test_platform_vcl test_platform_dgc
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -R '^(shell|platform)$'
+  ctest --test-dir build-tsan --output-on-failure -R '^(shell|platform|platform/vcl|platform/dgc)$'

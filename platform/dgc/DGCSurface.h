@@ -71,6 +71,19 @@ class TDGCCanvas {
   uint64_t matchedGeneration_ = 0;
 };
 
+// Gives a canvas back when the drawing that took it ends, on every way out:
+// a canvas left held would make every later frame fail.
+class TDGCCanvasRelease {
+ public:
+  explicit TDGCCanvasRelease(TDGCCanvas* canvas) : canvas_(canvas) {}
+  ~TDGCCanvasRelease() { canvas_->Release(); }
+  TDGCCanvasRelease(const TDGCCanvasRelease&) = delete;
+  TDGCCanvasRelease& operator=(const TDGCCanvasRelease&) = delete;
+
+ private:
+  TDGCCanvas* canvas_;
+};
+
 struct TLockedPixels {
   uint8_t* Bits = nullptr;  // the first byte of the locked rectangle
   int32_t Pitch = 0;        // bytes from one row to the next

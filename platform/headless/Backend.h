@@ -1,5 +1,17 @@
 // The headless backend: every seam in memory, with a simulated 60 Hz clock.
 // Tests and the simulator run the real program on it.
+//
+// Implements:
+//  - a display that keeps the page last shown with its palette and counts the
+//    presents, each one vertical blank of the simulated clock;
+//  - events as closures posted by a script or a test; waiting lets simulated
+//    time pass to the next timer;
+//  - an OS that records what was asked of it (foreground, cursor, beeps,
+//    libraries it was told about) and answers from settable state;
+//  - a registry in memory (or any RegistryBackend given), with failing writes on demand;
+//  - text as filled boxes when no glyph source is given.
+// Lacks:
+//  - windows: the preview and the dialog need a real backend.
 #pragma once
 
 #include <cstdint>

@@ -74,6 +74,22 @@ TEST(SpeedStoreTest, TheWriterIsSilentWhenTheKeyCannotBeOpened) {
   EXPECT_FALSE(registry.KeyExists("Software\\Velthorn"));
 }
 
+TEST(SpeedOverride, AnswersTheSpeedAndPassesTheRest) {
+  headless::MemoryRegistry registry;
+  registry.CreateKey("Software\\Velthorn");
+  registry.WriteValue("Software\\Velthorn", "Speed", RegValue{RegDword, {1, 0, 0, 0}});
+  registry.CreateKey("Control Panel\\desktop");
+  registry.WriteValue("Control Panel\\desktop", "ScreenSaveUsePassword", RegValue{RegDword, {0, 0, 0, 0}});
+
+  SpeedOverride overridden(registry, 5);
+  EXPECT_EQ(overridden.ReadValue("software\\VELTHORN", "speed"), (RegValue{RegDword, {5, 0, 0, 0}}));
+  EXPECT_EQ(overridden.ReadValue("Control Panel\\desktop", "ScreenSaveUsePassword"),
+            (RegValue{RegDword, {0, 0, 0, 0}}));
+  EXPECT_EQ(overridden.ReadValue("Software\\Velthorn", "Other"), std::nullopt);
+  // The stored value itself is left as it was.
+  EXPECT_EQ(registry.ReadValue("Software\\Velthorn", "Speed"), (RegValue{RegDword, {1, 0, 0, 0}}));
+}
+
 TEST(SpeedStoreTest, OverTheRegistryFile) {
   TempFolder folder;
   const std::string path = folder.Path("registry.reg");

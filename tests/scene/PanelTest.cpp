@@ -335,7 +335,9 @@ TEST(ShippedPanel, ThePriceOverlaysWhiteInkFallsExactlyOnTheYellowFigure) {
     EXPECT_EQ(lastColumn - firstColumn, figureColumns.Last - figureColumns.First) << panelX;
     for (size_t i = 0; i < even.size(); ++i) {
       const int64_t x = int64_t(i % kWidth);
-      if (x >= firstColumn && x <= lastColumn) EXPECT_NE(even[i], kYellow) << "yellow left at " << x;
+      if (x >= firstColumn && x <= lastColumn) {
+        EXPECT_NE(even[i], kYellow) << "yellow left at " << x;
+      }
     }
   }
 }

@@ -2,7 +2,7 @@
 # one booted Wine prefix for all tests (WINEPREFIX, made by prefix.sh setup),
 # and a fresh Wine server for each test, on the test's own display.
 # Needs KORVANE_SCR (the saver) in the environment.
-source "$(dirname "${BASH_SOURCE[0]}")/../linux-integration/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../linux/common.sh"
 : "${WINEPREFIX:?WINEPREFIX must name the prefix that prefix.sh set up}"
 export WINEDEBUG=-all
 

@@ -4,7 +4,6 @@
 
 #include "platform/headless/Backend.h"
 #include "shell/HackOptions.h"
-#include "shell/SpeedStore.h"
 
 namespace {
 
@@ -52,22 +51,6 @@ TEST(ParseHackOptions, RefusesMalformedValues) {
     EXPECT_THROW(ParseHackOptions(arguments, nullptr), std::invalid_argument) << arguments[0] << ' ' << arguments[1];
   }
   EXPECT_THROW(ParseHackOptions({"-root"}, "window"), std::invalid_argument);
-}
-
-TEST(SpeedOverride, AnswersTheSpeedAndPassesTheRest) {
-  headless::MemoryRegistry registry;
-  registry.CreateKey("Software\\Velthorn");
-  registry.WriteValue("Software\\Velthorn", "Speed", RegValue{RegDword, {1, 0, 0, 0}});
-  registry.CreateKey("Control Panel\\desktop");
-  registry.WriteValue("Control Panel\\desktop", "ScreenSaveUsePassword", RegValue{RegDword, {0, 0, 0, 0}});
-
-  SpeedOverride overridden(registry, 5);
-  EXPECT_EQ(overridden.ReadValue("software\\VELTHORN", "speed"), (RegValue{RegDword, {5, 0, 0, 0}}));
-  EXPECT_EQ(overridden.ReadValue("Control Panel\\desktop", "ScreenSaveUsePassword"),
-            (RegValue{RegDword, {0, 0, 0, 0}}));
-  EXPECT_EQ(overridden.ReadValue("Software\\Velthorn", "Other"), std::nullopt);
-  // The stored value itself is left as it was.
-  EXPECT_EQ(registry.ReadValue("Software\\Velthorn", "Speed"), (RegValue{RegDword, {1, 0, 0, 0}}));
 }
 
 }  // namespace

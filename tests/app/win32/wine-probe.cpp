@@ -1,7 +1,6 @@
 // Checks of the Windows backend under Wine that need a program of their own:
 //   wine-probe wipe        the preview in this process: the wipe on the screen
 //   wine-probe canvases    the preview's window and screen canvases
-//   wine-probe glyphs      the canvas text face draws Hangul
 //   wine-probe saver       the running saver's window: topmost over the whole
 //                          virtual screen, SC_SCREENSAVE answered with 1
 //   wine-probe activation  the running saver's scene stops while another

@@ -1,0 +1,76 @@
+// The registry object over the seam.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/headless/Backend.h"
+#include "platform/vcl/Registry.h"
+
+namespace {
+
+RegValue Dword(uint32_t v) { return DwordValue(v); }
+RegValue Utf16(const std::u16string& text) {
+  RegValue value{RegSz, {}};
+  for (char16_t c : text + u'\0') {
+    value.Data.push_back(uint8_t(c));
+    value.Data.push_back(uint8_t(c >> 8));
+  }
+  return value;
+}
+
+std::string MessageOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ERegistryException& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+// ---- TRegistry --------------------------------------------------------------
+
+TEST(TRegistryTest, OpenKeyCreatesOnlyWhenAsked) {
+  headless::MemoryRegistry memory;
+  {
+    TRegistry reg(memory);
+    EXPECT_FALSE(reg.OpenKey("Software\\Velthorn", false));
+    EXPECT_FALSE(memory.KeyExists("Software\\Velthorn"));
+    EXPECT_TRUE(reg.OpenKey("Software\\Velthorn", true));
+    reg.WriteInteger("Speed", -7);
+  }
+  EXPECT_TRUE(memory.KeyExists("Software\\Velthorn"));
+  EXPECT_EQ(memory.ReadValue("Software\\Velthorn", "Speed"), Dword(uint32_t(-7)));
+  TRegistry reg(memory);
+  EXPECT_TRUE(reg.OpenKey("software\\VELTHORN", false));
+  EXPECT_EQ(reg.ReadInteger("speed"), -7);
+  memory.FailWrites = true;
+  EXPECT_FALSE(reg.OpenKey("Software\\Other", true));
+}
+
+TEST(TRegistryTest, RaisesTheLibraryMessages) {
+  headless::MemoryRegistry memory;
+  memory.CreateKey("Software\\Velthorn");
+  memory.WriteValue("Software\\Velthorn", "Text", Utf16(u"3"));
+  memory.WriteValue("Software\\Velthorn", "Short", RegValue{RegDword, {1, 0}});
+  TRegistry reg(memory);
+  ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", false));
+  EXPECT_EQ(MessageOf([&] { reg.ReadInteger("Speed"); }), "Failed to get data for 'Speed'");
+  EXPECT_EQ(MessageOf([&] { reg.ReadInteger("Text"); }), "Invalid data type for 'Text'");
+  EXPECT_EQ(MessageOf([&] { reg.ReadInteger("Short"); }), "Failed to get data for 'Short'");
+  memory.FailWrites = true;
+  EXPECT_EQ(MessageOf([&] { reg.WriteInteger("Speed", 4); }), "Failed to set data for 'Speed'");
+}
+
+TEST(TRegistryTest, AClosedKeyNoLongerServesItsValues) {
+  headless::MemoryRegistry memory;
+  memory.CreateKey("Software\\Velthorn");
+  memory.WriteValue("Software\\Velthorn", "Speed", Dword(2));
+  TRegistry reg(memory);
+  ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", false));
+  EXPECT_EQ(reg.ReadInteger("Speed"), 2);
+  reg.CloseKey();
+  EXPECT_EQ(MessageOf([&] { reg.ReadInteger("Speed"); }), "Failed to get data for 'Speed'");
+}
+
+}  // namespace
