@@ -170,9 +170,7 @@ namespace {
 void InkRow(uint8_t* __restrict target, const uint8_t* __restrict mask, int32_t width, uint8_t ink) {
   for (int32_t col = 0; col < width; ++col) target[col] = uint8_t((target[col] & ~mask[col]) | (ink & mask[col]));
 }
-}  // namespace
 
-namespace {
 // The pen in 64ths of a pixel; a glyph stands at the pixel nearest to it.
 int32_t PenColumn(int64_t pen64) { return int32_t((pen64 + 32) >> 6); }
 }  // namespace
