@@ -1,3 +1,5 @@
+// The build renders a glyph of the built-in face for every character of this
+// file (resources/CMakeLists.txt), so a new text needs nothing else.
 #include "scene/PanelTexts.h"
 
 namespace PanelTexts {
