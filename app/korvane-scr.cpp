@@ -23,7 +23,8 @@ std::vector<std::string> Arguments() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Win32Os os;
-  ParseCommandLine(Arguments(), os);
+  // As the system's screen-saver library does: no argument opens the dialog.
+  ParseCommandLine(Arguments(), os, smConfigure);
 
   ModeRunners modes;
   modes.Run = [&os] {

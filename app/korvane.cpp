@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
   const auto x = x11::Connection::Open();
   LinuxOs os(x.get());
-  ParseCommandLine(hack.Rest, os);
+  ParseCommandLine(hack.Rest, os, smRun);
 
   bool failed = false;
   ModeRunners modes;

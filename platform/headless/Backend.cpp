@@ -58,6 +58,11 @@ WindowHandle RecordingOs::GetForegroundWindow() {
   return Foreground;
 }
 
+bool RecordingOs::IsWindow(WindowHandle window) {
+  Calls.push_back("IsWindow(" + std::to_string(window) + ")");
+  return window != 0 && (window == Foreground || Windows.count(window) != 0);
+}
+
 bool RecordingOs::SetForegroundWindow(WindowHandle window) {
   Calls.push_back("SetForegroundWindow(" + std::to_string(window) + ")");
   Foreground = window;

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ class RecordingOs : public OsServices {
  public:
   std::vector<std::string> Calls;
   WindowHandle Foreground = 0;
+  // The windows that exist besides the foreground window.
+  std::set<WindowHandle> Windows;
   std::map<WindowHandle, bool> Enabled;
   int32_t CursorCount = 0;
   bool ScreenSaverRunning = false;
@@ -97,6 +100,7 @@ class RecordingOs : public OsServices {
   void AddLibrary(const std::string& path, std::map<std::string, void*> entries);
 
   WindowHandle GetForegroundWindow() override;
+  bool IsWindow(WindowHandle window) override;
   bool SetForegroundWindow(WindowHandle window) override;
   bool EnableWindow(WindowHandle window, bool enable) override;
   int32_t ShowCursor(bool show) override;

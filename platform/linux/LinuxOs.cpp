@@ -10,6 +10,8 @@ bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 WindowHandle LinuxOs::GetForegroundWindow() { return x_ ? x_->ActiveWindow() : 0; }
 
+bool LinuxOs::IsWindow(WindowHandle window) { return x_ && x_->Exists(window); }
+
 bool LinuxOs::SetForegroundWindow(WindowHandle window) { return x_ && x_->Activate(window); }
 
 bool LinuxOs::EnableWindow(WindowHandle window, bool enable) {

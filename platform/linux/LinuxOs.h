@@ -16,6 +16,7 @@ class LinuxOs : public OsServices {
   bool InhibitBlanking = true;
 
   WindowHandle GetForegroundWindow() override;
+  bool IsWindow(WindowHandle window) override;
   bool SetForegroundWindow(WindowHandle window) override;
   // X has no disabled windows: the dialog makes its owner's transient parent
   // modal instead. Only the state is kept, for the answer.

@@ -5,12 +5,17 @@
 //  - run mode: a topmost border-less window over the whole virtual screen, the
 //    page through an 8-bit DIB on the primary monitor, the others black, paced
 //    by the compositor (DwmFlush) or a waitable timer at the monitor's rate;
-//    the window's messages as the form's input; SC_SCREENSAVE swallowed; the
-//    canvas's text from the glyphs the program passes in, so no font is needed;
-//  - the speed dialog with the system's controls, laid out from the form design;
+//    the window's messages as the form's input (Tab, the form's focus key, not
+//    among them); SC_SCREENSAVE swallowed; the canvas's text from the glyphs
+//    the program passes in, so no font is needed;
+//  - the speed dialog with the system's controls, laid out from the form design
+//    at the dpi of its monitor, laid out anew when it moves to another scale;
 //  - the preview: the real window class and child window of the given host;
 //  - the registry under HKEY_CURRENT_USER;
-//  - the system's libraries (MPR.DLL, PASSWORD.CPL) loaded from the system folder.
+//  - the system's libraries (MPR.DLL, PASSWORD.CPL) loaded from the system folder;
+//  - (with app/korvane-scr.rc.in) the description string 1, the icon, the version
+//    and a manifest: common controls 6, per-monitor dpi awareness (V2, then V1,
+//    then system-wide on older systems).
 // Lacks:
 //  - a page of its own per monitor: only the primary one shows the scene.
 #pragma once

@@ -1,8 +1,9 @@
 // korvane-imagegen: draws the scene's pictures and writes them as the image
-// library, as a C++ source embedding it, and as a contact sheet; renders the
+// library, as a C++ source embedding it, and as a contact sheet; draws the
+// program's icon as an icon file and as a sheet of its sizes; renders the
 // canvas's glyphs from a font file into a C++ source.
 //   korvane-imagegen [--library out.il10] [--source out.cpp] [--contact-sheet out.png]
-//                    [--picture N ZOOM out.png]
+//                    [--picture N ZOOM out.png] [--icon out.ico] [--icon-sheet out.png]
 //                    [--glyph-source out.cpp --font FILE.ttf [--texts FILE]...]
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "resources/imagegen/Glyphs.h"
+#include "resources/imagegen/Icon.h"
 #include "resources/imagegen/Library.h"
 
 namespace {
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   const char* sourcePath = nullptr;
   const char* sheetPath = nullptr;
   const char* picturePath = nullptr;
+  const char* iconPath = nullptr;
+  const char* iconSheetPath = nullptr;
   const char* glyphSourcePath = nullptr;
   std::string fontPath;
   std::vector<std::string> textFiles;
@@ -35,6 +39,8 @@ int main(int argc, char** argv) {
     if (hasValue && std::strcmp(argv[i], "--library") == 0) libraryPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--source") == 0) sourcePath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--contact-sheet") == 0) sheetPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--icon") == 0) iconPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--icon-sheet") == 0) iconSheetPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--glyph-source") == 0) glyphSourcePath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--font") == 0) fontPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--texts") == 0) textFiles.push_back(argv[++i]);
@@ -44,7 +50,8 @@ int main(int argc, char** argv) {
       picturePath = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png] [--picture N ZOOM out.png]\n"
+                   "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png] [--picture N ZOOM out.png]"
+                   " [--icon out.ico] [--icon-sheet out.png]\n"
                    "          [--glyph-source out.cpp --font FILE.ttf [--texts FILE]...]\n",
                    argv[0]);
       return 2;
@@ -55,7 +62,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    if (libraryPath || sourcePath || sheetPath || picturePath) {
+    if (iconPath) art::WriteIconFile(iconPath);
+    if (iconSheetPath) art::WriteIconSheet(iconSheetPath);
+    // The library takes the longest to draw; the icon or the glyphs alone do not need it.
+    if (libraryPath || sourcePath || sheetPath || picturePath || !(iconPath || iconSheetPath || glyphSourcePath)) {
       const TDGCImageLib library = art::BuildLibrary();
       const std::vector<uint8_t> bytes = library.SaveToBytes();
       if (libraryPath) {
