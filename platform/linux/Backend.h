@@ -5,7 +5,8 @@
 //    page scaled with sharp pixels, every other monitor black (those SDL can
 //    place a window on); keys, buttons, motion (one move per turn of the loop)
 //    and focus (in the order it came) as the form's input; the cursor hidden;
-//    the display's blanking left free;
+//    the display's blanking left free; the canvas's text from the glyphs the
+//    program passes in, so no font is needed;
 //  - the XScreenSaver hack: the page in the daemon's window (or the root, or a
 //    window of its own), paced at 60 Hz; the daemon owns input, so none
 //    reaches the form;

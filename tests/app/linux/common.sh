@@ -138,14 +138,24 @@ store_speed() {
     >"$KORVANE_REGISTRY"
 }
 
-# wait_for_lit X Y W H MIN: until that screen area has more than MIN lit pixels.
+# without_fonts: a fontconfig configuration that knows no font at all, for what runs after it.
+without_fonts() {
+  printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig></fontconfig>\n' >"$WORK/fonts.conf"
+  export FONTCONFIG_FILE="$WORK/fonts.conf"
+  if command -v fc-list >/dev/null; then
+    [ "$(fc-list | wc -l)" = 0 ] || fail "the empty configuration still lists fonts"
+  fi
+}
+
+# wait_for_lit X Y W H COUNT [SECONDS]: until more than COUNT pixels of the area
+# are lit, for at most SECONDS (10 by default).
 wait_for_lit() {
-  local i
-  for i in $(seq 200); do
+  local i seconds=${6:-10}
+  for i in $(seq "$((seconds * 20))"); do
     [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -gt "$5" ] && return
     sleep 0.05
   done
-  fail "only $("$XPROBE" lit "$1" "$2" "$3" "$4") lit pixels in $3 x $4 at $1,$2"
+  fail "only $("$XPROBE" lit "$1" "$2" "$3" "$4") lit pixels in $3 x $4 at $1,$2 after $seconds s"
 }
 
 # stored_speed: the Speed line of the registry file, or "none".

@@ -82,6 +82,14 @@ case "$case_name" in
     wait_for_exit "$PROGRAM" 1
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
+  no-fonts)
+    # On the root window, as the daemon starts it, with no font installed.
+    without_fonts
+    start_program --root
+    wait_for_lit 0 0 1024 768 20000 10
+    expect_running "$PROGRAM" "without fonts"
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+    ;;
   bad-speed)
     STATUS=0
     "$KORVANE" -root -speed 9 >"$WORK/stdout" 2>"$WORK/stderr" || STATUS=$?

@@ -209,6 +209,14 @@ case "$case_name" in
     [ "$status" = 0 ] || fail "--version: exit status $status"
     grep -Eqx 'korvane [0-9]+\.[0-9]+\.[0-9]+' "$WORK/stdout" || fail "--version: $(cat "$WORK/stdout")"
     ;;
+  no-fonts)
+    # The text is built in: no font is needed, so none being installed changes nothing.
+    without_fonts
+    start_saver
+    wait_for_lit 160 0 960 720 20000 10
+    expect_running "$PROGRAM" "without fonts"
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+    ;;
   no-display)
     status=0
     DISPLAY= WAYLAND_DISPLAY= "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
