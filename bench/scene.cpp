@@ -1,5 +1,5 @@
 // DGCScreen1Flip of the three kinds of frame, the message panel alone and the
-// set-up, with the real pictures and face. The scene is held at SpeedLevel 0 so
+// set-up, with the real pictures and glyphs. The scene is held at SpeedLevel 0 so
 // that every iteration draws the same frame (the stars, flames and palette
 // still move, as they do at level 0).
 #include <benchmark/benchmark.h>
@@ -10,8 +10,8 @@
 
 #include "app/SimDriver.h"
 #include "platform/headless/Backend.h"
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/vcl/Application.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 
@@ -31,14 +31,14 @@ std::atomic<int64_t> allocations{0};
 
 namespace {
 
-// The form with the real pictures and face on the headless backend, set up by
+// The form with the real pictures and glyphs on the headless backend, set up by
 // its first activation, as the simulator starts it.
 struct SetUpScene {
   SetUpScene() {
     SetRandomizeBase(1);
     driver.Start();
   }
-  FreeTypeGlyphs face;
+  BuiltInGlyphs face;
   headless::Backend backend{&face};
   TApplication app{backend.Services};
   TKORVANE form{app, SceneImageLibrary()};

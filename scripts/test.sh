@@ -22,6 +22,8 @@ run_tests() {  # build folder, then options for both runs
 
 scripts/build.sh build $werror
 run_tests build -j"$(nproc)"
+# The Debian package of that build, and what it holds.
+scripts/package.sh build
 
 # korvane.scr and korvane-sim.exe, cross-compiled with the image generator just
 # built, and their tests under Wine (one at a time: they share one prefix).

@@ -27,15 +27,6 @@ int32_t LinuxOs::ShowCursor(bool show) {
   return cursorCount_;
 }
 
-void LinuxOs::SetScreenSaverRunning(bool running) {
-  if (!InhibitBlanking || !VideoRunning()) return;
-  if (running) {
-    SDL_DisableScreenSaver();
-  } else {
-    SDL_EnableScreenSaver();
-  }
-}
-
 void LinuxOs::Beep() {
   if (x_) {
     x_->Bell();

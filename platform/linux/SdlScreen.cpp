@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,10 +36,23 @@ bool HasRenderNode() {
 }
 }  // namespace
 
+std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas) {
+  const auto overlap = [](const DisplayArea& a, const DisplayArea& b) {
+    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+  };
+  std::vector<int> blanked;
+  for (size_t display = 1; display < areas.size(); ++display) {
+    bool free = !overlap(areas[display], areas[0]);
+    for (int earlier : blanked) free = free && !overlap(areas[display], areas[size_t(earlier)]);
+    if (free) blanked.push_back(int(display));
+  }
+  return blanked;
+}
+
 SdlVideo::SdlVideo() {
   // Our own handlers end the run on SIGTERM and SIGINT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The desktop's blanking is inhibited only while a saver runs, by our call.
+  // A saver must let the display blank and the monitor sleep after their own delay.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Losing activation only stops the frame loop; the window stays.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -75,9 +89,14 @@ bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
 }
 
 SdlScreen::SdlScreen(const std::string& title) : softwareOnly_(AcceleratedRendererDrawsInSoftware()) {
-  const int displays = SDL_GetNumVideoDisplays();
+  std::vector<DisplayArea> areas(size_t(std::max(SDL_GetNumVideoDisplays(), 1)));
+  for (size_t display = 0; display < areas.size(); ++display) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(int(display), &bounds);
+    areas[display] = {bounds.x, bounds.y, bounds.w, bounds.h};
+  }
   page_ = OpenOutput(0, title);
-  for (int display = 1; display < displays; ++display) blanks_.push_back(OpenOutput(display, title));
+  for (int display : BlankedDisplays(areas)) blanks_.push_back(OpenOutput(display, title));
 
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(page_.renderer, &info);

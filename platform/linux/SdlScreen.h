@@ -28,6 +28,17 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// A display's place on the desktop.
+struct DisplayArea {
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// Which displays after the first get a black window: those whose area overlaps
+// none before. A window is put on the display its middle falls on, so one for
+// an overlapping area (a mirrored monitor; another X screen, whose area starts
+// at 0,0 as well) would land over an earlier display and hide its picture.
+std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas);
+
 class SdlScreen : public Presenter {
  public:
   // Border-less, topmost, on the desktop's current mode (never a mode change).

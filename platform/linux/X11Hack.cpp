@@ -56,7 +56,8 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
 
 // ---- HackEvents ---------------------------------------------------------------
 
-HackEvents::HackEvents(Display* display, WindowHandle window) : display_(display), window_(window) {
+HackEvents::HackEvents(Display* display, WindowHandle window)
+    : display_(display), window_(window), deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {
   // Other programs may listen to this window as well; structure events reach all.
   XSelectInput(display_, Window(window_), StructureNotifyMask);
 }
@@ -67,6 +68,11 @@ void HackEvents::Poll() {
     XEvent event;
     XNextEvent(display_, &event);
     if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) destroyed = true;
+    // Only ever sent to the window's maker: to us only for a window of ours.
+    if (event.type == ClientMessage && WindowHandle(event.xclient.window) == window_ && event.xclient.format == 32 &&
+        static_cast<unsigned long>(event.xclient.data.l[0]) == deleteWindow_) {
+      destroyed = true;
+    }
   }
   if ((destroyed || QuitSignalled()) && Input.Close) Input.Close();
 }

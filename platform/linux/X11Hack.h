@@ -34,7 +34,8 @@ class X11WindowPresenter : public Presenter {
   BlankPacer blanks_;  // in steady_clock ticks
 };
 
-// The hack's events: none but the end, by a quit signal or the window's destruction.
+// The hack's events: none but the end, by a quit signal, the window's
+// destruction, or the window manager's close button on a window of ours.
 class HackEvents : public EventSource {
  public:
   HackEvents(_XDisplay* display, WindowHandle window);
@@ -47,4 +48,5 @@ class HackEvents : public EventSource {
  private:
   _XDisplay* display_;
   WindowHandle window_;
+  unsigned long deleteWindow_;  // the WM_DELETE_WINDOW atom
 };

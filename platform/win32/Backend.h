@@ -6,7 +6,8 @@
 //    page through an 8-bit DIB on the primary monitor, the others black, paced
 //    by the compositor (DwmFlush) or a waitable timer at the monitor's rate;
 //    the window's messages as the form's input (Tab, the form's focus key, not
-//    among them); SC_SCREENSAVE swallowed;
+//    among them); SC_SCREENSAVE swallowed; the canvas's text from the glyphs
+//    the program passes in, so no font is needed;
 //  - the speed dialog with the system's controls, laid out from the form design
 //    at the dpi of its monitor, laid out anew when it moves to another scale;
 //  - the preview: the real window class and child window of the given host;
@@ -29,7 +30,6 @@
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
 #include "platform/win32/ConfigDialog.h"
-#include "platform/win32/GdiGlyphs.h"
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/SaverScreen.h"
 #include "platform/win32/Win32Os.h"
