@@ -341,3 +341,34 @@ TEST(ShippedPanel, ThePriceOverlaysWhiteInkFallsExactlyOnTheYellowFigure) {
     }
   }
 }
+
+// Text that fails half-way through the panel (here the face gives no glyph for
+// the price line's first character) must not leave the back buffer's canvas
+// held: the display still shows when it comes back, and a key still ends the
+// saver with its fade.
+TEST(Panel, TextFailingHalfWayGivesTheCanvasBack) {
+  class FailingGlyphs : public headless::BoxGlyphs {
+   public:
+    GlyphMask Render(char32_t character, int32_t pixelSize) override {
+      if (character == U'월') throw std::runtime_error("no glyph");
+      return BoxGlyphs::Render(character, pixelSize);
+    }
+  } glyphs;
+  headless::Backend backend(&glyphs);
+  TApplication app(backend.Services);
+  TKORVANE form(app, FakeLibrary());
+  app.Activate();  // the set-up draws the panel, and its text fails
+  ASSERT_FALSE(form.SetUpComplete());
+  ASSERT_EQ(backend.Os.Beeps, 1);
+  EXPECT_FALSE(form.DGCScreen1.BackBuffer()->CanvasHeld());
+
+  const int64_t presents = backend.Display.Presents();
+  app.Deactivate();
+  app.Activate();  // the display restores its pages and repaints with a flip
+  EXPECT_EQ(backend.Display.Presents(), presents + 1);
+  EXPECT_EQ(backend.Os.Beeps, 1);
+
+  form.FormKeyPress('x');
+  EXPECT_TRUE(form.Closed());
+  EXPECT_EQ(backend.Display.Presents(), presents + 1 + 101) << "the fade runs";
+}
