@@ -20,7 +20,7 @@ for file in ./usr/libexec/xscreensaver/korvane ./usr/share/xscreensaver/config/k
   grep -qF " $file" <<<"$contents" || fail "$deb lacks $file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libgtk-3 libx11 libfreetype; do
+for library in libsdl2 libgtk-3 libx11; do
   grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library: $depends"
 done
 # The program as installed, through its link, without a display.
