@@ -27,6 +27,11 @@ std::string Folded(std::string text) {
   return text;
 }
 
+bool IsSameOrBelow(const std::string& key, const std::string& ancestor) {
+  const std::string k = Folded(key), a = Folded(ancestor);
+  return a.empty() || k == a || (k.size() > a.size() && k.compare(0, a.size(), a) == 0 && k[a.size()] == '\\');
+}
+
 bool OnlyBlankLines(std::string_view text) {
   constexpr std::string_view Blanks = " \t\r\n";
   if (text.substr(0, 2) == "\xFF\xFE") {
@@ -78,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (regfile::FindValue(*written, key, name) != value) std::abort();
   for (size_t i = 0; i < others.size(); ++i)
     if (regfile::FindValue(*written, others[i].first, others[i].second) != otherValues[i]) std::abort();
+  // Writing a value makes its key and the key's parents exist, as in the registry.
   for (size_t i = 0; i < keys.size(); ++i)
-    if (regfile::HasKey(*written, keys[i]) != keyExisted[i]) std::abort();
+    if (regfile::HasKey(*written, keys[i]) != (keyExisted[i] || IsSameOrBelow(key, keys[i]))) std::abort();
   return 0;
 }

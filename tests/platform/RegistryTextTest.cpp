@@ -315,4 +315,21 @@ TEST(FuzzFoundTest, AStringWithLineBreaksWritesAFileThatStillParses) {
   EXPECT_EQ(regfile::FormatValue("Note", Utf16(u"one line"), regfile::Encoding::Utf8, "\r\n"), "\"Note\"=\"one line\"");
 }
 
+// The fuzzer's own rule was wrong here, not the format: once 8-bit REGEDIT4
+// files parsed, it found that a value written below a key that the file
+// deletes brings that key back. So does the registry, which makes a key's
+// parents with it.
+TEST(FuzzFoundTest, AValueBelowADeletedKeyBringsTheKeyBack) {
+  std::optional<regfile::Document> document = regfile::Parse(
+      "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Speed\"=dword:1\n[-HKEY_CURRENT_USER\\Software\\Velthorn]\n");
+  ASSERT_TRUE(document);
+  EXPECT_FALSE(regfile::HasKey(*document, "Software\\Velthorn"));
+  ASSERT_TRUE(regfile::SetValue(*document, "Software\\Velthorn\\Sub", "Speed", RegValue{RegBinary, {0xff}}));
+  const std::optional<regfile::Document> written = regfile::Parse(regfile::Render(*document));
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(regfile::HasKey(*written, "Software\\Velthorn"));
+  EXPECT_EQ(regfile::FindValue(*written, "Software\\Velthorn", "Speed"), std::nullopt);
+  EXPECT_EQ(regfile::FindValue(*written, "Software\\Velthorn\\Sub", "Speed"), (RegValue{RegBinary, {0xff}}));
+}
+
 }  // namespace
