@@ -33,7 +33,7 @@ HackBackend::HackBackend(LinuxOs& os, x11::Connection* x, WindowHandle window, R
     : window_(HackTarget(x, window)),
       ignoreErrors_(std::make_unique<x11::ErrorTrap>(x->Display())),
       screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
-      events_(std::make_unique<HackEvents>(x->Display(), window_)),
+      events_(std::make_unique<HackEvents>(x->Display(), window_, *screen_)),
       Services{WithoutBlankingInhibit(os), registry, *screen_, glyphs, clock_, *events_} {}
 
 namespace {
