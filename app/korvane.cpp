@@ -43,9 +43,9 @@ void RunSaver(LinuxOs& os, x11::Connection* x, const HackOptions& hack) {
   FreeTypeGlyphs glyphs;
   if (hack.InWindow) {
     desktop::HackBackend backend(os, x, hack.Window, registry, glyphs);
-    RunSaverForm(backend.Services, backend.Input(), backend.Window());
+    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ReportFirstFrame);
   } else {
-    desktop::SaverBackend backend(os, registry, glyphs);
+    desktop::SaverBackend backend(os, x, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ReportFirstFrame);
   }
 }

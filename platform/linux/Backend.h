@@ -6,7 +6,8 @@
 //    motion and focus as the form's input; the cursor hidden;
 //  - the XScreenSaver hack: the page in the daemon's window (or the root),
 //    paced at 60 Hz; the daemon owns input, so none reaches the form;
-//  - the speed dialog in GTK, laid out from the form design;
+//  - the speed dialog in GTK, laid out from the form design, in a module
+//    (korvane-gtk.so) loaded only for it;
 //  - the preview: a child window of the named X window, the screen's pixels
 //    for its snapshot;
 //  - the registry as the registry editor's text file (RegistryFile);
@@ -26,7 +27,7 @@
 #include "platform/PreviewWindows.h"
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
-#include "platform/linux/GtkConfigDialog.h"
+#include "platform/linux/DialogModule.h"
 #include "platform/linux/LinuxOs.h"
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/SdlEvents.h"
@@ -40,7 +41,8 @@ namespace desktop {
 // Run mode: the full-screen window and its input.
 class SaverBackend {
  public:
-  SaverBackend(OsServices& os, RegistryBackend& registry, GlyphSource& glyphs);
+  // x: our connection, on which the page goes into SDL's window (may be null).
+  SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
   SaverInput& Input() { return events_.Input; }
   WindowHandle Window() { return screen_.Handle(); }
 
@@ -48,7 +50,7 @@ class SaverBackend {
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
   SdlVideo video_;
-  SdlScreen screen_{"KORVANE"};
+  SdlScreen screen_;
   SdlEvents events_{screen_};
   SteadyClock clock_;
 
@@ -79,21 +81,21 @@ class HackBackend {
   Platform Services;
 };
 
-// Configure mode: the GTK dialog; throws NoDisplay without one.
+// Configure mode: the GTK dialog, from its module; throws NoDisplay without a display.
 class DialogBackend {
  public:
   DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design);
-  GtkConfigDialog& View() { return view_; }
-  void Show(ConfigForm& form) { view_.Show(form); }
+  DialogView& View() { return *view_; }
+  void Show(ConfigForm& form) { view_->Show(form); }
   // A modal message box with an error's text.
-  static void ShowError(const std::string& message) { ShowGtkError(message); }
+  static void ShowError(const std::string& message) { LoadDialogModule().ShowError(message); }
 
  private:
-  GtkEvents events_;
+  DialogModule& gtk_;
   NoPage page_;
   NoGlyphs glyphs_;
   SteadyClock clock_;
-  GtkConfigDialog view_;
+  std::unique_ptr<DialogView> view_;
 
  public:
   Platform Services;

@@ -95,10 +95,12 @@ bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
   return software;
 }
 
-SdlScreen::SdlScreen(const std::string& title) : softwareOnly_(AcceleratedRendererDrawsInSoftware()) {
+SdlScreen::SdlScreen(const std::string& title, _XDisplay* x) : softwareOnly_(AcceleratedRendererDrawsInSoftware()) {
+  // For tests of the surface's way, which other video drivers than X11 take.
+  if (const char* surface = std::getenv("KORVANE_SDL_SURFACE"); surface && *surface == '1') x = nullptr;
   const int displays = SDL_GetNumVideoDisplays();
-  page_ = OpenOutput(0, title);
-  for (int display = 1; display < displays; ++display) blanks_.push_back(OpenOutput(display, title));
+  page_ = OpenOutput(0, title, x);
+  for (int display = 1; display < displays; ++display) blanks_.push_back(OpenOutput(display, title, x));
 
   // A present that waits for the blank is handed the frame early enough to
   // show it on the blank nearest the step's moment.
@@ -122,14 +124,16 @@ SdlScreen::~SdlScreen() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (staging_) SDL_FreeSurface(staging_);
   for (Output& output : blanks_) {
+    output.pages.reset();  // done with the window before it goes
     if (output.renderer) SDL_DestroyRenderer(output.renderer);
     SDL_DestroyWindow(output.window);
   }
+  page_.pages.reset();
   if (page_.renderer) SDL_DestroyRenderer(page_.renderer);
   SDL_DestroyWindow(page_.window);
 }
 
-SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title) {
+SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title, _XDisplay* x) {
   Output output;
   // Made for its renderer from the start: SDL would otherwise make an OpenGL
   // window anew, and a window that comes and goes is no sight for a saver.
@@ -145,8 +149,16 @@ SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title) {
   SDL_ShowWindow(output.window);
   if (!fullScreen) SDL_SetWindowFullscreen(output.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (softwareOnly_) {
-    // Drawn on through its own surface; SDL gives that memory to the X server (MIT-SHM).
-    if (!SDL_GetWindowSurface(output.window)) throw NoDisplay(SDL_GetError());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (x && SDL_GetWindowWMInfo(output.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+      try {
+        output.pages = std::make_unique<X11PageWindow>(x, WindowHandle(info.info.x11.window));
+      } catch (const std::runtime_error&) {
+        // A visual of other pixels: SDL's surface converts to them.
+      }
+    }
+    if (!output.pages && !SDL_GetWindowSurface(output.window)) throw NoDisplay(SDL_GetError());
     return output;
   }
   output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -156,6 +168,7 @@ SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title) {
 }
 
 void SdlScreen::ShowBlack(const Output& output) {
+  if (output.pages) return output.pages->Clear();
   if (output.renderer) {
     SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
     SDL_RenderClear(output.renderer);
@@ -189,6 +202,7 @@ void SdlScreen::Repaint(uint32_t sdlWindowId) {
   for (const Output& blank : blanks_) {
     if (SDL_GetWindowID(blank.window) == sdlWindowId) ShowBlack(blank);
   }
+  if (SDL_GetWindowID(page_.window) == sdlWindowId && page_.pages) return page_.pages->Repaint();
   // The page window's surface still holds the last frame: shown again whole,
   // it also gets its bars back while the frame loop stands still.
   if (SDL_GetWindowID(page_.window) == sdlWindowId && softwareOnly_ && surface_ && barsDrawn_) {
@@ -202,11 +216,23 @@ void SdlScreen::WaitForStep() {
 
 void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
-  if (softwareOnly_) {
+  if (page_.pages) {
+    PresentToX11(page, palette);
+  } else if (softwareOnly_) {
     PresentToSurface(page, palette);
   } else {
     PresentThroughRenderer(page, palette);
   }
+}
+
+void SdlScreen::PresentToX11(const PageView& page, const TPaletteEntries& palette) {
+  // SDL follows the window's size from its events; asking it costs no round trip.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(page_.window, &width, &height);
+  page_.pages->Resize(width, height);
+  if (!page_.pages->Prepare(page, palette)) return;
+  WaitForStep();
+  page_.pages->Show();
 }
 
 void SdlScreen::PresentToSurface(const PageView& page, const TPaletteEntries& palette) {

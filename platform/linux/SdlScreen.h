@@ -13,7 +13,9 @@
 #include "platform/OsServices.h"
 #include "platform/PageImage.h"
 #include "platform/Presenter.h"
+#include "platform/linux/X11PageWindow.h"
 
+struct _XDisplay;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -28,10 +30,14 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// Without a GPU the page goes in one pass into the memory the server shows:
+// on X11 an image of ours in SDL's window (x, a connection of our own), else
+// SDL's window surface. With a GPU, the page at its own size as a texture.
 class SdlScreen : public Presenter {
  public:
   // Border-less, topmost, on the desktop's current mode (never a mode change).
-  explicit SdlScreen(const std::string& title);
+  // x may be null: then the window surface serves on X11 too.
+  SdlScreen(const std::string& title, _XDisplay* x);
   ~SdlScreen() override;
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
@@ -52,12 +58,15 @@ class SdlScreen : public Presenter {
  private:
   struct Output {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;  // none where the window's surface is drawn on
+    SDL_Renderer* renderer = nullptr;        // with a GPU
+    std::unique_ptr<X11PageWindow> pages;    // without one, on X11
+    // Else without one: SDL's window surface.
   };
   static bool AcceleratedRendererDrawsInSoftware();
-  Output OpenOutput(int display, const std::string& title);
+  Output OpenOutput(int display, const std::string& title, _XDisplay* x);
   void ShowBlack(const Output& output);
   void WaitForStep();
+  void PresentToX11(const PageView& page, const TPaletteEntries& palette);
   // Expanded and scaled in one pass into the window's own surface.
   void PresentToSurface(const PageView& page, const TPaletteEntries& palette);
   // Uploaded at the page's own size for the GPU to scale.

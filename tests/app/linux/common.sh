@@ -18,9 +18,11 @@ fail() {
   exit 1
 }
 
-# start_display WIDTHxHEIGHT: an Xvfb of that size on a free display number.
+# start_display WIDTHxHEIGHT [XVFB-ARGS...]: an Xvfb of that size on a free display number.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  local size=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   STARTED+=($!)
   local i
   for i in $(seq 100); do
@@ -60,6 +62,35 @@ wait_for_exit() {
     sleep 0.05
   done
   fail "still running after $2 s"
+}
+
+# wait_until DESCRIPTION COMMAND...: until the command succeeds; fails after 10 s.
+wait_until() {
+  local what=$1 i
+  shift
+  for i in $(seq 200); do
+    "$@" && return
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+# lit_at_least X Y W H N, lit_none X Y W H: the screen area's lit pixels.
+lit_at_least() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -ge "$5" ]; }
+lit_none() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" = 0 ]; }
+
+# page_shows WINDOW Y: that row of the window holds a picture, not a few flat colours.
+page_shows() { [ "$("$XPROBE" row "$1" "$2" | wc -w)" -gt 8 ]; }
+
+# expect_page_with_bars X Y W H: the page lit in that area, centred on the
+# screen, and the bars around it black.
+expect_page_with_bars() {
+  local x=$1 y=$2 w=$3 h=$4
+  wait_until "the page does not show" lit_at_least "$x" "$y" "$w" "$h" 20000
+  lit_none 0 0 "$x" "$((y + h))" || fail "the left bar is not black"
+  lit_none "$((x + w))" 0 "$x" "$((y + h))" || fail "the right bar is not black"
+  [ "$y" = 0 ] || lit_none "$x" 0 "$w" "$y" || fail "the bar above is not black"
+  [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
 }
 
 expect_running() {
