@@ -10,23 +10,20 @@ class FramePacer {
   // blankPeriod: the display's refresh period when its present waits for the
   // next blank; 0 when a present shows at once (the pacer is the only clock).
   explicit FramePacer(int64_t stepPeriod = 0, int64_t now = 0, int64_t blankPeriod = 0)
-      : step_(stepPeriod), blank_(blankPeriod), due_(now) {}
+      : step_(stepPeriod), blank_(blankPeriod), due_(now - stepPeriod) {}
 
   int64_t StepPeriod() const { return step_; }
   int64_t BlankPeriod() const { return blank_; }
-  // A present that turned out not to wait makes the pacer the clock again.
-  void SetBlankPeriod(int64_t blankPeriod) { blank_ = blankPeriod; }
-  // Counts from now on.
-  void Restart(int64_t now) { due_ = now; }
 
   // When to hand the next frame over. A display that waits shows it at its
   // first blank after this moment: half a refresh early, that is the blank
   // nearest the step's own moment, so a 60 Hz monitor shows every step on its
-  // own blank and a faster one the nearest of its blanks. A frame that came
-  // late starts the count afresh instead of rushing to catch up.
+  // own blank and a faster one the nearest of its blanks. The first frame is
+  // due at once; a frame that came late starts the count afresh, due at once
+  // too, instead of rushing to catch up.
   int64_t HandOverAt(int64_t now) {
-    if (due_ + step_ < now) due_ = now;
     due_ += step_;
+    if (due_ < now - step_) due_ = now;
     return due_ - blank_ / 2;
   }
 

@@ -9,6 +9,7 @@
 
 #ifndef KORVANE_MODULE_DIR
 #define KORVANE_MODULE_DIR "/usr/local/lib/korvane"
+#define KORVANE_MODULE_FROM_PROGRAM "../lib/korvane"
 #endif
 
 namespace {
@@ -19,7 +20,10 @@ DialogModule* Load() {
   std::vector<std::filesystem::path> places;
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) places.push_back(program.parent_path() / ModuleName);
+  if (!error) {
+    places.push_back(program.parent_path() / ModuleName);  // the build tree
+    places.push_back(program.parent_path() / KORVANE_MODULE_FROM_PROGRAM / ModuleName);
+  }
   places.push_back(std::filesystem::path(KORVANE_MODULE_DIR) / ModuleName);
   std::string failures;
   for (const std::filesystem::path& place : places) {

@@ -39,6 +39,7 @@ class DialogModule {
 #define KORVANE_DIALOG_MODULE_ENTRY "KorvaneDialogModule"
 extern "C" DialogModule* KorvaneDialogModule();
 
-// Loads the module (once) from the program's own folder, else from where the
-// installation puts it; throws with the loader's message when neither has it.
+// Loads the module (once) from the program's own folder (the build tree), else
+// from where the installation puts it, relative to the program or where it
+// was meant to go; throws with the loader's messages when none has it.
 DialogModule& LoadDialogModule();

@@ -108,20 +108,32 @@ INSTANTIATE_TEST_SUITE_P(Monitors, FramePacerRates,
 
 TEST(FramePacer, WithoutBlanksEveryStepOnTheDot) {
   const Shown run = RunFor(Monitor{0, 0}, 2);
-  // The first frame is due one step after the start; a sleep wakes 80 µs late.
-  for (size_t i = 0; i < run.shown.size(); ++i) {
-    EXPECT_EQ(run.shown[i], int64_t(i + 1) * Step + 80'000) << "frame " << i;
+  // The first frame at once, after its 0.4 ms of work; then one a step, each
+  // woken 80 µs late.
+  EXPECT_EQ(run.shown[0], 400'000);
+  for (size_t i = 1; i < run.shown.size(); ++i) {
+    EXPECT_EQ(run.shown[i], int64_t(i) * Step + 80'000) << "frame " << i;
   }
 }
 
-TEST(FramePacer, AFrameLateByLessThanAStepKeepsTheCount) {
-  // A frame that ends 10 ms beyond its moment: the next one is still due on
-  // the old count, so the scene loses no step.
+TEST(FramePacer, LateFrames) {
   FramePacer pacer(Step, 0);
-  EXPECT_EQ(pacer.HandOverAt(0), Step);
-  EXPECT_EQ(pacer.HandOverAt(Step + 10'000'000), 2 * Step);
-  // Late by more than a whole step: counted afresh from now.
-  EXPECT_EQ(pacer.HandOverAt(4 * Step), 5 * Step);
+  EXPECT_EQ(pacer.HandOverAt(0), 0);  // the first at once
+  EXPECT_EQ(pacer.HandOverAt(10'000'000), Step);
+  // Ready 10 ms after its moment: shown at once, and the count goes on, so
+  // the scene loses no step.
+  EXPECT_EQ(pacer.HandOverAt(2 * Step + 10'000'000), 2 * Step);
+  EXPECT_EQ(pacer.HandOverAt(2 * Step + 10'000'000), 3 * Step);
+  // Ready more than a step after its moment: counted afresh from now.
+  EXPECT_EQ(pacer.HandOverAt(6 * Step), 6 * Step);
+  EXPECT_EQ(pacer.HandOverAt(6 * Step + 1'000'000), 7 * Step);
+}
+
+TEST(FramePacer, HalfARefreshEarlyForADisplayThatWaits) {
+  constexpr int64_t refresh = Second / 144;
+  FramePacer pacer(Step, 0, refresh);
+  pacer.HandOverAt(0);
+  EXPECT_EQ(pacer.HandOverAt(1'000'000), Step - refresh / 2);
 }
 
 }  // namespace
