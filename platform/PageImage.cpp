@@ -254,11 +254,13 @@ void PageScaler::Prepare(const PageView& page, const PagePlacement& placement) {
                      placement.Width / page.Width == placement.Height / page.Height;
   wholeScale_ = whole ? placement.Width / page.Width : 0;
   columns_.resize(size_t(std::max(placement.Width, 0)));
+  offsets_.resize(columns_.size());
   groupFirsts_.assign(columns_.size() / 16 + 1, 0);
   for (int32_t x = 0; x < placement.Width; ++x) {
     const int32_t column = int32_t(int64_t(x) * page.Width / placement.Width);
     if (x % 16 == 0) groupFirsts_[size_t(x / 16)] = column;
-    columns_[size_t(x)] = column - groupFirsts_[size_t(x / 16)];
+    columns_[size_t(x)] = column;
+    offsets_[size_t(x)] = column - groupFirsts_[size_t(x / 16)];
   }
   // Room for a whole group read from the last page pixels.
   row_.resize(size_t(std::max(page.Width, 0)) + 16);
@@ -266,15 +268,16 @@ void PageScaler::Prepare(const PageView& page, const PagePlacement& placement) {
 
 namespace {
 // A row through the palette spread over the placement's width.
-void Spread(const Lookup& lookup, bool enlarged, const uint32_t* __restrict row, const int32_t* __restrict firsts,
-            const int32_t* __restrict offsets, uint32_t* __restrict target, int32_t width) {
+void Spread(const Lookup& lookup, bool enlarged, const uint32_t* __restrict row, const int32_t* __restrict columns,
+            const int32_t* __restrict firsts, const int32_t* __restrict offsets, uint32_t* __restrict target,
+            int32_t width) {
 #ifdef KORVANE_WIDE_LOOPS
   if (lookup.wide && enlarged) return WideSpread(row, firsts, offsets, target, width);
 #else
   (void)lookup;
   (void)enlarged;
 #endif
-  for (int32_t x = 0; x < width; ++x) target[x] = row[firsts[x / 16] + offsets[x]];
+  for (int32_t x = 0; x < width; ++x) target[x] = row[columns[x]];
 }
 }  // namespace
 
@@ -304,8 +307,8 @@ void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const 
         break;
       case 0: {
         ExpandRow(lookup, source, row_.data(), page.Width);
-        Spread(lookup, placement.Width >= page.Width, row_.data(), groupFirsts_.data(), columns_.data(), target,
-               placement.Width);
+        Spread(lookup, placement.Width >= page.Width, row_.data(), columns_.data(), groupFirsts_.data(),
+               offsets_.data(), target, placement.Width);
         break;
       }
       default:

@@ -64,9 +64,10 @@ class PageScaler {
   int32_t pageWidth_ = 0, pageHeight_ = 0;
   PagePlacement placement_;
   int32_t wholeScale_ = 0;       // the placement's scale when it is a whole number, else 0
-  // The page column of each placement column, as an offset from that of the
-  // first column of its group of sixteen.
+  // The page column of each placement column; also as an offset from that of
+  // the first column of its group of sixteen, for the wide loops.
   std::vector<int32_t> columns_;
+  std::vector<int32_t> offsets_;
   std::vector<int32_t> groupFirsts_;
   std::vector<uint32_t> row_;     // one page row through the palette
 };

@@ -2,10 +2,15 @@
 //
 // Implements:
 //  - run mode: one border-less full-screen SDL window on the first monitor, the
-//    page scaled with sharp pixels, every other monitor black; keys, buttons,
+//    page at the largest whole multiple that keeps it large (PlacePage), every
+//    other monitor black; without a GPU scaled in one pass into an MIT-SHM
+//    image of ours in SDL's window (X11) or into SDL's window surface (other
+//    drivers), with one the page uploaded for the GPU to scale; keys, buttons,
 //    motion and focus as the form's input; the cursor hidden;
-//  - the XScreenSaver hack: the page in the daemon's window (or the root),
-//    paced at 60 Hz; the daemon owns input, so none reaches the form;
+//  - the XScreenSaver hack: the page in the daemon's window (or the root) the
+//    same way, its size from ConfigureNotify, through the connection where the
+//    server cannot share memory; the daemon owns input, so none reaches the form;
+//  - the scene stepped on a 60 Hz clock of its own (FramePacer) on any monitor;
 //  - the speed dialog in GTK, laid out from the form design, in a module
 //    (korvane-gtk.so) loaded only for it;
 //  - the preview: a child window of the named X window, the screen's pixels
@@ -13,6 +18,8 @@
 //  - the registry as the registry editor's text file (RegistryFile);
 //  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
 // Lacks:
+//  - the hack draws only on windows of 32-bit true- or direct-colour pixels
+//    (others end it with a message); run mode takes SDL's surface for them;
 //  - a password service: no library ever loads, so the change-password mode
 //    and the password check do nothing;
 //  - the preview snapshot copies the whole root window, not one monitor.
