@@ -5,6 +5,7 @@
 
 #include "app/Modes.h"
 #include "platform/win32/Backend.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Startup.h"
@@ -22,11 +23,12 @@ std::vector<std::string> Arguments() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Win32Os os;
-  ParseCommandLine(Arguments(), os);
+  // As the system's screen-saver library does: no argument opens the dialog.
+  ParseCommandLine(Arguments(), os, smConfigure);
 
   ModeRunners modes;
   modes.Run = [&os] {
-    GdiGlyphs glyphs;
+    BuiltInGlyphs glyphs;
     win32::SaverBackend backend(os, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window());
   };

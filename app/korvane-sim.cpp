@@ -1,12 +1,12 @@
 // korvane-sim: runs the saver headless on the simulated 60 Hz display: the
 // form's real life from creation through set-up and frames to its close.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 
+#include "app/SimDriver.h"
 #include "app/SimOptions.h"
 #include "app/SimTrace.h"
 #include "platform/headless/Backend.h"
@@ -15,41 +15,16 @@
 #endif
 #include "platform/Rtl.h"
 #include "platform/vcl/Application.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 #ifndef _WIN32
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/linux/RegistryFile.h"
 #else
 #include "platform/win32/Win32Registry.h"
 #endif
 
 namespace {
-
-void Deliver(TKORVANE& form, TApplication& app, const SimEvent& event) {
-  switch (event.What) {
-    case SimEvent::Key: form.FormKeyPress(event.Character); break;
-    case SimEvent::SysKey: form.WMSysKeyDown(); break;
-    case SimEvent::Down: form.FormMouseDown(); break;
-    case SimEvent::Up: form.FormMouseUp(); break;
-    case SimEvent::Move: form.FormMouseMove(); break;
-    case SimEvent::Tick: form.Timer1Timer(); break;
-    case SimEvent::Deactivate: app.Deactivate(); break;
-    case SimEvent::Activate: app.Activate(); break;
-  }
-}
-
-// The text face of the platform, or boxes where there is none.
-std::unique_ptr<GlyphSource> TextFace() {
-#ifndef _WIN32
-  try {
-    return std::make_unique<FreeTypeGlyphs>();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "korvane-sim: %s; drawing text as boxes\n", error.what());
-  }
-#endif
-  return std::make_unique<headless::BoxGlyphs>();
-}
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
@@ -87,9 +62,9 @@ int main(int argc, char** argv) {
   };
 
   SetRandomizeBase(options.Seed);
-  const std::unique_ptr<GlyphSource> face = TextFace();
+  BuiltInGlyphs glyphs;
   const std::unique_ptr<RegistryBackend> registry = StoredSettings();
-  headless::Backend backend(face.get(), registry.get());
+  headless::Backend backend(&glyphs, registry.get());
   if (!options.RecordDir.empty()) {
 #ifdef _WIN32
     std::fprintf(stderr, "korvane-sim: this build records no frames\n");
@@ -107,40 +82,21 @@ int main(int argc, char** argv) {
 
   TApplication app(backend.Services);
   TKORVANE form(app, SceneImageLibrary());
+  SimDriver driver(backend, form, options.Events);
 
-  // The first activation runs FormActivate, the display's set-up and the scene's.
-  app.Activate();
-  write(TraceLine(form, 0, false));
-
-  std::vector<SimEvent> events = options.Events;
-  std::stable_sort(events.begin(), events.end(),
-                   [](const SimEvent& a, const SimEvent& b) { return a.Frame < b.Frame; });
-  size_t next = 0;
+  driver.Start();
+  // A page checksum only when tracing: it sums the whole page.
+  const auto traceFrame = [&](int64_t frame, bool flipped) {
+    if (trace.is_open()) trace << TraceLine(form, frame, flipped, PageCrc32(backend.Display));
+  };
+  traceFrame(0, false);
   for (int64_t frame = 1; frame <= options.Frames; ++frame) {
-    const int64_t blanks = backend.Clock.Blanks();
-    // A tick that came due goes first, then the frame's scripted input.
-    app.ProcessMessages();
-    for (; next < events.size() && events[next].Frame == frame; ++next) {
-      try {
-        Deliver(form, app, events[next]);
-      } catch (const std::exception& error) {
-        app.HandleException(error);
-      }
-      if (form.Closed()) {
-        write(ClosedLine(frame));
-        return 0;
-      }
+    const bool flipped = driver.Frame();
+    if (form.Closed()) {
+      write(ClosedLine(frame));
+      return 0;
     }
-
-    bool flipped = false;
-    try {
-      flipped = form.DGCScreen1.IdleTurn();
-    } catch (const std::exception& error) {
-      app.HandleException(error);
-    }
-    // Time passes even when nothing is shown (the loop off or the frame broken).
-    if (backend.Clock.Blanks() == blanks) backend.Clock.AdvanceBlank();
-    write(TraceLine(form, frame, flipped));
+    traceFrame(frame, flipped);
   }
   return 0;
 }

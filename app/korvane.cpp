@@ -9,8 +9,8 @@
 
 #include "app/Modes.h"
 #include "platform/linux/Backend.h"
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/linux/RegistryFile.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
 #include "shell/HackOptions.h"
 #include "shell/ProgramEntry.h"
@@ -33,20 +33,41 @@ void ReportFirstFrame(TKORVANE& form) {
   };
 }
 
+// For the tests: the speed the scene runs at, once it runs, as a line in the
+// file $KORVANE_REPORT_SPEED names (a daemon that starts us may keep our stderr).
+void ReportSpeed(TKORVANE& form) {
+  const char* path = std::getenv("KORVANE_REPORT_SPEED");
+  if (!path || !*path) return;
+  form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, &form, path = std::string(path), told = false]() mutable {
+    if (!told) {
+      told = true;
+      if (FILE* file = std::fopen(path.c_str(), "a")) {
+        std::fprintf(file, "speed level %d\n", int(form.SpeedLevel));
+        std::fclose(file);
+      }
+    }
+    step();
+  };
+}
+
+void ForTests(TKORVANE& form) {
+  ReportFirstFrame(form);
+  ReportSpeed(form);
+}
+
 // Full screen, or in a window of XScreenSaver's: there the daemon owns input
 // and locking, so no input reaches the form and the desktop's blanking is left alone.
 void RunSaver(LinuxOs& os, x11::Connection* x, const HackOptions& hack) {
   RegistryFile settings(RegistryFile::DefaultPath());
   SpeedOverride registry(settings, hack.Speed);
-  // The font first: finding it can take a while, and the screen should not
-  // stand black meanwhile.
-  FreeTypeGlyphs glyphs;
+  BuiltInGlyphs glyphs;
   if (hack.InWindow) {
-    desktop::HackBackend backend(os, x, hack.Window, registry, glyphs);
-    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ReportFirstFrame);
+    desktop::HackBackend backend(os, x, hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, registry,
+                                 glyphs);
+    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {
     desktop::SaverBackend backend(os, x, registry, glyphs);
-    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ReportFirstFrame);
+    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   }
 }
 
@@ -60,9 +81,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvane: %s\n", error.what());
     return 1;
   }
+  if (hack.Help) {
+    std::fputs(HackUsage().c_str(), stdout);
+    return 0;
+  }
+  if (hack.Version) {
+    std::puts("korvane " KORVANE_VERSION);
+    return 0;
+  }
   const auto x = x11::Connection::Open();
   LinuxOs os(x.get());
-  ParseCommandLine(hack.Rest, os);
+  ParseCommandLine(hack.Rest, os, smRun);
 
   bool failed = false;
   ModeRunners modes;

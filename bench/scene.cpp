@@ -1,5 +1,5 @@
 // DGCScreen1Flip of the three kinds of frame, the message panel alone and the
-// set-up, with the real pictures and face. The scene is held at SpeedLevel 0 so
+// set-up, with the real pictures and glyphs. The scene is held at SpeedLevel 0 so
 // that every iteration draws the same frame (the stars, flames and palette
 // still move, as they do at level 0).
 #include <benchmark/benchmark.h>
@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/SimDriver.h"
 #include "platform/headless/Backend.h"
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/vcl/Application.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 
@@ -18,26 +19,38 @@ namespace {
 std::atomic<int64_t> allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: GCC, seeing malloc and free inlined where the library's
+// own operator new is called, would take them for a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
+
+// The form with the real pictures and glyphs on the headless backend, set up by
+// its first activation, as the simulator starts it.
+struct SetUpScene {
+  SetUpScene() {
+    SetRandomizeBase(1);
+    driver.Start();
+  }
+  BuiltInGlyphs face;
+  headless::Backend backend{&face};
+  TApplication app{backend.Services};
+  TKORVANE form{app, SceneImageLibrary()};
+  SimDriver driver{backend, form};
+};
 
 enum FrameKind { FloatingPictures, FlyBy, Panel };
 
 void BM_SceneFrame(benchmark::State& state) {
   const auto kind = FrameKind(state.range(0));
-  FreeTypeGlyphs face;
-  headless::Backend backend(&face);
-  TApplication app(backend.Services);
-  SetRandomizeBase(1);
-  TKORVANE form(app, SceneImageLibrary());
-  app.Activate();
+  SetUpScene scene;
+  TKORVANE& form = scene.form;
 
   switch (kind) {
     case FloatingPictures:
@@ -73,12 +86,8 @@ BENCHMARK(BM_SceneFrame)->ArgName("kind")->Arg(FloatingPictures)->Arg(FlyBy)->Ar
 
 // The panel's 41 text calls on their own, the glyph cache warm.
 void BM_MessagePanel(benchmark::State& state) {
-  FreeTypeGlyphs face;
-  headless::Backend backend(&face);
-  TApplication app(backend.Services);
-  SetRandomizeBase(1);
-  TKORVANE form(app, SceneImageLibrary());
-  app.Activate();
+  SetUpScene scene;
+  TKORVANE& form = scene.form;
   form.DrawMessagePanel();
   for (auto _ : state) {
     form.DrawMessagePanel();
@@ -91,17 +100,22 @@ BENCHMARK(BM_MessagePanel)->Unit(benchmark::kMicrosecond);
 // background with both passes. The headless display does not wait for its
 // vertical blanks; it only keeps each of the 103 pages shown.
 void BM_SetUp(benchmark::State& state) {
-  FreeTypeGlyphs face;
-  headless::Backend backend(&face);
-  TApplication app(backend.Services);
-  SetRandomizeBase(1);
-  TKORVANE form(app, SceneImageLibrary());
-  app.Activate();  // the first set-up, which also fills the glyph cache
+  SetUpScene scene;  // the first set-up, which also fills the glyph cache
+  TKORVANE& form = scene.form;
   for (auto _ : state) {
     form.DGCScreen1Initialize();
     benchmark::DoNotOptimize(form.DGCScreen1.BackBuffer()->Row(0));
   }
 }
 BENCHMARK(BM_SetUp)->Unit(benchmark::kMillisecond);
+
+// Whole frames as korvane-sim steps them, from the set-up on through the cycles
+// of a seeded run: due tick, the frame step, the flip and the page copied out.
+void BM_SimulatedFrame(benchmark::State& state) {
+  SetUpScene scene;
+  for (auto _ : state) benchmark::DoNotOptimize(scene.driver.Frame());
+  state.counters["frames"] = double(scene.driver.Frames());
+}
+BENCHMARK(BM_SimulatedFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 class QuietOs : public OsServices {
  public:
   WindowHandle GetForegroundWindow() override { return 77; }
+  bool IsWindow(WindowHandle window) override { return window % 2 == 1; }
   bool SetForegroundWindow(WindowHandle) override { return true; }
   bool EnableWindow(WindowHandle, bool) override { return true; }
   int32_t ShowCursor(bool show) override { return show ? 0 : -1; }
@@ -64,9 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   QuietOs os;
-  ParseCommandLine(arguments.empty() ? arguments : std::vector(arguments.begin() + 1, arguments.end()), os);
-  if (SaverMode != smConfigure && SaverMode != smRun && SaverMode != smPreview && SaverMode != smChangePassword)
-    std::abort();
-  if (!IsLibrary) std::abort();
+  const std::vector<std::string> rest =
+      arguments.empty() ? arguments : std::vector(arguments.begin() + 1, arguments.end());
+  // Both systems' conventions for an empty command line.
+  for (const TSaverMode withoutArguments : {smRun, smConfigure}) {
+    IsLibrary = false;
+    ParseCommandLine(rest, os, withoutArguments);
+    if (SaverMode != smConfigure && SaverMode != smRun && SaverMode != smPreview && SaverMode != smChangePassword)
+      std::abort();
+    // The dialog always has an owner here: the named window or the foreground one.
+    if (SaverMode == smConfigure && ForegroundAtStart == 0) std::abort();
+    if (!IsLibrary) std::abort();
+  }
   return 0;
 }

@@ -26,6 +26,8 @@ class OsServices {
   virtual ~OsServices() = default;
 
   virtual WindowHandle GetForegroundWindow() = 0;
+  // Whether the handle names a window that exists now.
+  virtual bool IsWindow(WindowHandle window) = 0;
   virtual bool SetForegroundWindow(WindowHandle window) = 0;
   virtual bool EnableWindow(WindowHandle window, bool enable) = 0;
   // The show count after the change, as the system keeps it.

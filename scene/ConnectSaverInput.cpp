@@ -16,4 +16,12 @@ void ConnectSaverInput(SaverInput& input, TKORVANE& form) {
   input.MouseUp = toForm(&TKORVANE::FormMouseUp);
   input.SysCommand = [&form](uint32_t command) { return form.WMSysCommand(command); };
   input.Close = toForm(&TKORVANE::Close);
+  // Some systems tell every change of activation, also the one at the start.
+  TApplication& application = form.Application;
+  input.Deactivated = [&application] {
+    if (application.Active()) application.Deactivate();
+  };
+  input.Activated = [&application] {
+    if (!application.Active()) application.Activate();
+  };
 }

@@ -5,5 +5,5 @@
 #include "scene/saver1.h"
 
 // Keys, buttons, moves, system commands and closing go to the form, until it has
-// closed; activation is the backend's to connect.
+// closed; a change of activation goes to the form's application.
 void ConnectSaverInput(SaverInput& input, TKORVANE& form);

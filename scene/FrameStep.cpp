@@ -81,6 +81,7 @@ void TKORVANE::DrawSpeedLine() {
   }
 
   TDGCCanvas* canvas = DGCScreen1.BackBuffer()->Canvas();
+  const TDGCCanvasRelease release(canvas);
   canvas->Brush.Style = bsClear;
   canvas->Font.Size = 12;
 
@@ -100,7 +101,6 @@ void TKORVANE::DrawSpeedLine() {
   canvas->Font.Color = clWhite;
   canvas->TextOut(361 + 10 * SpeedLevel, 351, PanelTexts::Digit[size_t(SpeedLevel)]);
 
-  canvas->Release();
   SpeedDisplayTicks -= 1;
 }
 

@@ -127,14 +127,16 @@ void TKORVANE::DGCScreen1Initialize() {
     }
     DGCScreen1.SetPalette(PaletteWork);
 
-    TDGCCanvas* canvas = BackgroundSurface->Canvas();
-    canvas->Brush.Style = bsSolid;
-    for (int32_t y = 0; y <= 599; ++y) {
-      int32_t c = y % 80 + 1;
-      canvas->Brush.Color = PaletteRGB(uint8_t(3 * c), 0, 0);
-      canvas->FillRect(Rect(0, y, 799, y + 1));
+    {
+      TDGCCanvas* canvas = BackgroundSurface->Canvas();
+      const TDGCCanvasRelease release(canvas);
+      canvas->Brush.Style = bsSolid;
+      for (int32_t y = 0; y <= 599; ++y) {
+        int32_t c = y % 80 + 1;
+        canvas->Brush.Color = PaletteRGB(uint8_t(3 * c), 0, 0);
+        canvas->FillRect(Rect(0, y, 799, y + 1));
+      }
     }
-    canvas->Release();
 
     // The colours the stripes really show: black, then a rising and a
     // falling ramp. The stored palette keeps the red ramp.

@@ -31,6 +31,8 @@ TKORVANE::TKORVANE(TApplication& application, std::span<const uint8_t> imageLibr
   DGCScreen1.OnActivate = [this] { FormActivate(); };
   DGCScreen1.OnInitialize = [this] { DGCScreen1Initialize(); };
   DGCScreen1.OnFlip = [this] { DGCScreen1Flip(); };
+  // The frame step turned the flag for a flip that did not come.
+  DGCScreen1.OnFlipFailed = [this] { GdiPageVisible = !GdiPageVisible; };
   DGCScreen1.OnPaint = [this] { DGCScreen1Paint(); };
 
   DesignStarField(DGCStarField1, ThreeD, DGCScreen1);
@@ -119,12 +121,12 @@ void TKORVANE::DGCScreen1Paint() { DGCScreen1.Flip(); }
 void TKORVANE::RequestExit() {
   DGCScreen1.FlippingEnabled = false;
   // The password dialog is drawn on the window system's page: show it.
-  if (!GdiPageVisible) DGCScreen1.Flip();
+  const bool flipped = !GdiPageVisible && FlipOnExitPath();
 
   CheckPassword();
 
   // Back to the page order the frame step's toggle assumes.
-  if (!GdiPageVisible) DGCScreen1.Flip();
+  if (flipped) FlipOnExitPath();
   // A scene whose set-up broke off has nothing to animate.
   DGCScreen1.FlippingEnabled = setUpComplete_;
 }
@@ -168,10 +170,26 @@ void TKORVANE::CheckPassword() {
   os.ShowCursor(false);
 }
 
+// A display that fails on the way out beeps, and the saver still ends: the
+// exit must never be blocked.
+bool TKORVANE::FlipOnExitPath() {
+  try {
+    DGCScreen1.Flip();
+    return true;
+  } catch (const std::exception& error) {
+    Application.HandleException(error);
+    return false;
+  }
+}
+
 void TKORVANE::CloseSaver() {
   OsServices& os = Application.Services().Os;
   os.SetScreenSaverRunning(false);
   os.ShowCursor(true);
-  DGCScreen1.FadeOut(100);
+  try {
+    DGCScreen1.FadeOut(100);
+  } catch (const std::exception& error) {
+    Application.HandleException(error);
+  }
   Close();
 }

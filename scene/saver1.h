@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/dgc/DGCImageLib.h"
 #include "platform/dgc/DGCScreen.h"
@@ -142,6 +143,7 @@ class TKORVANE {
   void DrawImage(int32_t image, int32_t x, int32_t y);
   TDGCStarField* ChosenStarField();
   void CheckPassword();
+  bool FlipOnExitPath();
   void ColumnPass();
   void RowPass();
   void PlaceFloaters();
@@ -150,4 +152,7 @@ class TKORVANE {
 
   bool closed_ = false;
   bool setUpComplete_ = false;
+  // The price figure with the blanks before it that put it over the price
+  // line's figure; counted on the canvas's glyphs at the first panel.
+  std::string priceOverlay_;
 };

@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 seconds="${1:-10}"
 shift || true
 fuzzers=("$@")
-[ ${#fuzzers[@]} -eq 0 ] && fuzzers=(imagelib registry command_line sim_events)
+[ ${#fuzzers[@]} -eq 0 ] && fuzzers=(imagelib registry command_line hack_options sim_events)
 
-scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=address,undefined \
+scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=address,undefined -DKORVANE_WERROR=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 
 mkdir -p build-fuzz/crashes

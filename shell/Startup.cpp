@@ -23,11 +23,20 @@ std::string WithoutFirstCharacter(const std::string& text) {
   return text.substr(length);
 }
 
-WindowHandle WindowFromArgument(const std::string& argument) {
-  return WindowHandle(StrToInt(argument).value_or(0));
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The system's own switches carry the window after a colon: /c:<n>, /p:<n>, /a:<n>.
+struct Switch {
+  char letter = 0;  // C, P or A with a colon; 0 for anything else
+  std::string_view window;
+};
+
+Switch WithWindow(std::string_view switchText) {
+  if (switchText.size() < 2 || switchText[1] != ':') return {};
+  const char letter = switchText[0];
+  if (letter != 'C' && letter != 'P' && letter != 'A') return {};
+  return {letter, switchText.substr(2)};
+}
 
 }  // namespace
 
@@ -64,15 +73,30 @@ std::optional<int32_t> StrToInt(std::string_view text) {
   return int32_t(magnitude);
 }
 
-void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os) {
+WindowHandle WindowFromArgument(std::string_view argument) {
+  if (argument.size() >= 2 && argument[0] == '0' && (argument[1] == 'x' || argument[1] == 'X'))
+    return WindowHandle(StrToInt("$" + std::string(argument.substr(2))).value_or(0));
+  return WindowHandle(StrToInt(argument).value_or(0));
+}
+
+void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os, TSaverMode withoutArguments) {
   ForegroundAtStart = 0;
   if (arguments.empty()) {
-    SaverMode = smRun;
+    SaverMode = withoutArguments;
+    if (SaverMode == smConfigure) ForegroundAtStart = os.GetForegroundWindow();
   } else {
     const std::string switchText = WithoutFirstCharacter(UpperCaseAscii(arguments[0]));
+    const Switch withWindow = WithWindow(switchText);
     if (switchText == "C") {
       SaverMode = smConfigure;
       ForegroundAtStart = os.GetForegroundWindow();
+    } else if (withWindow.letter == 'C') {
+      SaverMode = smConfigure;
+      const WindowHandle named = WindowFromArgument(withWindow.window);
+      ForegroundAtStart = named != 0 && os.IsWindow(named) ? named : os.GetForegroundWindow();
+    } else if (withWindow.letter != 0) {
+      SaverMode = withWindow.letter == 'P' ? smPreview : smChangePassword;
+      ParentWindow = WindowFromArgument(withWindow.window);
     } else if (switchText == "A" && arguments.size() >= 2) {
       SaverMode = smChangePassword;
       ParentWindow = WindowFromArgument(arguments[1]);

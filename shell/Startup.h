@@ -13,13 +13,22 @@ enum TSaverMode { smConfigure, smRun, smPreview, smChangePassword };
 // Set once by ParseCommandLine, read by the program entry and the modes.
 extern TSaverMode SaverMode;
 extern WindowHandle ParentWindow;
+// In smConfigure, the dialog's owner: the window named by /c:<n> when it is
+// one, else the window that was in the foreground.
 extern WindowHandle ForegroundAtStart;
 // Marks the module as a library, so that the application object makes no
 // hidden window of its own.
 extern bool IsLibrary;
 
 // arguments are the command line's arguments after the program's own path.
-void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os);
+// withoutArguments is the mode of an empty command line: the system's
+// convention on Windows opens the dialog (smConfigure, the .scr file's
+// "Configure" verb), elsewhere the saver runs (smRun).
+void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os, TSaverMode withoutArguments);
+
+// A window named on the command line: StrToInt's forms, or hexadecimal after
+// "0x" as X tools print window ids; 0 for anything else.
+WindowHandle WindowFromArgument(std::string_view argument);
 
 // The run-time's string-to-integer conversion: decimal digits with an optional
 // sign, or hexadecimal digits after "$"; nullopt for anything else or overflow.

@@ -80,8 +80,8 @@ void TDGCScreen::Flip() {
     throw Exception("Flip Failed: the canvas still holds the device context");
   }
   std::swap(front_, back_);
-  AdvancePaletteCycle();
   PresentFront();
+  AdvancePaletteCycle();
 }
 
 void TDGCScreen::SetPalette(const TPaletteEntries& entries) {
@@ -157,6 +157,11 @@ TDGCSurface* TDGCScreen::ImageSurface(int32_t index) {
 bool TDGCScreen::IdleTurn() {
   if (!FlippingEnabled || !initialized_ || lost_ || !application_.Active()) return false;
   if (OnFlip) OnFlip();
-  Flip();
+  try {
+    Flip();
+  } catch (...) {
+    if (OnFlipFailed) OnFlipFailed();
+    throw;
+  }
   return true;
 }

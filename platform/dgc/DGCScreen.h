@@ -42,6 +42,8 @@ class TDGCScreen : public TDGCSurfaceOwner {
   std::function<void()> OnActivate;
   std::function<void()> OnInitialize;
   std::function<void()> OnFlip;
+  // The frame that OnFlip drew could not be shown: no page changed sides.
+  std::function<void()> OnFlipFailed;
   std::function<void()> OnPaint;
 
   TDGCSurface* FrontBuffer() { return front_.get(); }
@@ -49,8 +51,8 @@ class TDGCScreen : public TDGCSurfaceOwner {
   TDGCPalette* Palette() override { return &palette_; }
   bool Initialized() const { return initialized_; }
 
-  // Shows the back buffer (waiting for the vertical blank), swaps the pages,
-  // then advances the palette cycle by one step.
+  // Swaps the pages and shows the new front one (waiting for the vertical
+  // blank), then advances the palette cycle by one step.
   void Flip();
   // Blocking fades between the stored palette and black in steps + 1 updates,
   // one per vertical blank.

@@ -46,6 +46,10 @@ class TDGCCanvas {
   // Text with its top-left corner at (x, y), clipped to the surface. With a
   // solid brush the text's cell is filled first.
   void TextOut(int32_t x, int32_t y, const std::string& utf8);
+  // How far the pen moves over the text, in 64ths of a pixel.
+  int64_t TextAdvance(const std::string& utf8);
+  // The pixel column at which each character of a text drawn at x has its pen.
+  std::vector<int32_t> PenColumns(int32_t x, const std::string& utf8);
   // Fills the rectangle, clipped to the surface, with the brush colour.
   void FillRect(const TRect& rect);
   void Release();
@@ -65,6 +69,19 @@ class TDGCCanvas {
   size_t matchedCount_ = 0;
   size_t nextMatchedSlot_ = 0;
   uint64_t matchedGeneration_ = 0;
+};
+
+// Gives a canvas back when the drawing that took it ends, on every way out:
+// a canvas left held would make every later frame fail.
+class TDGCCanvasRelease {
+ public:
+  explicit TDGCCanvasRelease(TDGCCanvas* canvas) : canvas_(canvas) {}
+  ~TDGCCanvasRelease() { canvas_->Release(); }
+  TDGCCanvasRelease(const TDGCCanvasRelease&) = delete;
+  TDGCCanvasRelease& operator=(const TDGCCanvasRelease&) = delete;
+
+ private:
+  TDGCCanvas* canvas_;
 };
 
 struct TLockedPixels {

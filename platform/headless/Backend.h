@@ -1,11 +1,24 @@
 // The headless backend: every seam in memory, with a simulated 60 Hz clock.
 // Tests and the simulator run the real program on it.
+//
+// Implements:
+//  - a display that keeps the page last shown with its palette and counts the
+//    presents, each one vertical blank of the simulated clock;
+//  - events as closures posted by a script or a test; waiting lets simulated
+//    time pass to the next timer;
+//  - an OS that records what was asked of it (foreground, cursor, beeps,
+//    libraries it was told about) and answers from settable state;
+//  - a registry in memory (or any RegistryBackend given), with failing writes on demand;
+//  - text as filled boxes when no glyph source is given.
+// Lacks:
+//  - windows: the preview and the dialog need a real backend.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +88,8 @@ class RecordingOs : public OsServices {
  public:
   std::vector<std::string> Calls;
   WindowHandle Foreground = 0;
+  // The windows that exist besides the foreground window.
+  std::set<WindowHandle> Windows;
   std::map<WindowHandle, bool> Enabled;
   int32_t CursorCount = 0;
   bool ScreenSaverRunning = false;
@@ -85,6 +100,7 @@ class RecordingOs : public OsServices {
   void AddLibrary(const std::string& path, std::map<std::string, void*> entries);
 
   WindowHandle GetForegroundWindow() override;
+  bool IsWindow(WindowHandle window) override;
   bool SetForegroundWindow(WindowHandle window) override;
   bool EnableWindow(WindowHandle window, bool enable) override;
   int32_t ShowCursor(bool show) override;

@@ -15,26 +15,28 @@ namespace {
 // The window to draw in, which must exist; 0 is the root window.
 WindowHandle HackTarget(x11::Connection* x, WindowHandle window) {
   if (!x) throw NoDisplay("no display to draw on");
+  // The page's own size, as a hack's window by hand usually has.
+  if (window == HackBackend::OwnWindow) return x->CreateTopLevel(640, 480, "KORVANE");
   const WindowHandle target = window != 0 ? window : x->Root();
   if (!x->Exists(target)) throw std::runtime_error("no window " + std::to_string(target) + " to draw in");
   return target;
 }
 
-LinuxOs& WithoutBlankingInhibit(LinuxOs& os) {
-  // The daemon owns the screen saving; the desktop's blanking is left alone.
-  os.InhibitBlanking = false;
-  return os;
-}
-
 }  // namespace
 
-HackBackend::HackBackend(LinuxOs& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
+HackBackend::HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
                          GlyphSource& glyphs)
-    : window_(HackTarget(x, window)),
+    : x_(x),
+      ownWindow_(window == OwnWindow),
+      window_(HackTarget(x, window)),
       ignoreErrors_(std::make_unique<x11::ErrorTrap>(x->Display())),
       screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
       events_(std::make_unique<HackEvents>(x->Display(), window_, *screen_)),
-      Services{WithoutBlankingInhibit(os), registry, *screen_, glyphs, clock_, *events_} {}
+      Services{os, registry, *screen_, glyphs, clock_, *events_} {}
+
+HackBackend::~HackBackend() {
+  if (ownWindow_) x_->Destroy(window_);
+}
 
 namespace {
 DialogModule& StartedGtk() {

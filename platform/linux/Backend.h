@@ -3,19 +3,24 @@
 // Implements:
 //  - run mode: one border-less full-screen SDL window on the first monitor, the
 //    page at the largest whole multiple that keeps it large (PlacePage), every
-//    other monitor black; without a GPU scaled in one pass into an MIT-SHM
-//    image of ours in SDL's window (X11) or into SDL's window surface (other
-//    drivers), with one the page uploaded for the GPU to scale; keys, buttons,
-//    motion and focus as the form's input; the cursor hidden;
-//  - the XScreenSaver hack: the page in the daemon's window (or the root) the
-//    same way, its size from ConfigureNotify, through the connection where the
-//    server cannot share memory; the daemon owns input, so none reaches the form;
+//    other monitor black (those SDL can place a window on); without a GPU
+//    scaled in one pass into an MIT-SHM image of ours in SDL's window (X11) or
+//    into SDL's window surface (other drivers), with one the page uploaded for
+//    the GPU to scale; keys, buttons, motion (one move per turn of the loop)
+//    and focus (in the order it came) as the form's input; the cursor hidden;
+//    the display's blanking left free; the canvas's text from the glyphs the
+//    program passes in, so no font is needed;
+//  - the XScreenSaver hack: the page in the daemon's window (or the root, or a
+//    window of its own) the same way, its size from ConfigureNotify, through
+//    the connection where the server cannot share memory; the daemon owns
+//    input, so none reaches the form;
 //  - the scene stepped on a 60 Hz clock of its own (FramePacer) on any monitor;
 //  - the speed dialog in GTK, laid out from the form design, in a module
 //    (korvane-gtk.so) loaded only for it;
 //  - the preview: a child window of the named X window, the screen's pixels
 //    for its snapshot;
-//  - the registry as the registry editor's text file (RegistryFile);
+//  - the registry as the registry editor's text file (RegistryFile, with the
+//    portable text format of platform/RegistryText), read once per operation;
 //  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
 // Lacks:
 //  - the hack draws only on windows of 32-bit true- or direct-colour pixels
@@ -66,17 +71,23 @@ class SaverBackend {
 };
 
 // The hack: the scene in a window of the daemon's (0: the root window), which
-// must exist.
+// must exist, or in one of its own.
 class HackBackend {
  public:
-  HackBackend(LinuxOs& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
+  // For window: a top-level window of the hack's own (X ids have 29 bits, so none is this).
+  static constexpr WindowHandle OwnWindow = ~WindowHandle(0);
+
+  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
               GlyphSource& glyphs);
+  ~HackBackend();
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }
   WindowHandle Window() const { return window_; }
 
  private:
   bool quitSignals_ = (InstallQuitSignals(), true);
+  x11::Connection* x_;
+  bool ownWindow_;
   WindowHandle window_;
   // The window may go away between two frames: that ends the run, it is no failure.
   std::unique_ptr<x11::ErrorTrap> ignoreErrors_;

@@ -10,6 +10,8 @@ bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 WindowHandle LinuxOs::GetForegroundWindow() { return x_ ? x_->ActiveWindow() : 0; }
 
+bool LinuxOs::IsWindow(WindowHandle window) { return x_ && x_->Exists(window); }
+
 bool LinuxOs::SetForegroundWindow(WindowHandle window) { return x_ && x_->Activate(window); }
 
 bool LinuxOs::EnableWindow(WindowHandle window, bool enable) {
@@ -23,15 +25,6 @@ int32_t LinuxOs::ShowCursor(bool show) {
   cursorCount_ += show ? 1 : -1;
   if (VideoRunning()) SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return cursorCount_;
-}
-
-void LinuxOs::SetScreenSaverRunning(bool running) {
-  if (!InhibitBlanking || !VideoRunning()) return;
-  if (running) {
-    SDL_DisableScreenSaver();
-  } else {
-    SDL_EnableScreenSaver();
-  }
 }
 
 void LinuxOs::Beep() {

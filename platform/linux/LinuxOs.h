@@ -12,16 +12,16 @@ class LinuxOs : public OsServices {
   // x may be null (no display): window questions then answer 0 and false.
   explicit LinuxOs(x11::Connection* x) : x_(x) {}
 
-  // Off while another program owns the screen saving (an XScreenSaver hack).
-  bool InhibitBlanking = true;
-
   WindowHandle GetForegroundWindow() override;
+  bool IsWindow(WindowHandle window) override;
   bool SetForegroundWindow(WindowHandle window) override;
   // X has no disabled windows: the dialog makes its owner's transient parent
   // modal instead. Only the state is kept, for the answer.
   bool EnableWindow(WindowHandle window, bool enable) override;
   int32_t ShowCursor(bool show) override;
-  void SetScreenSaverRunning(bool running) override;
+  // Nothing to tell: the display's own blanking and power management stay free
+  // to turn the monitor off behind a running saver, as they would on the other system.
+  void SetScreenSaverRunning(bool) override {}
   std::string GetSystemDirectory() override { return ""; }
   LibraryHandle LoadLibrary(const std::string&) override { return nullptr; }
   void* GetProcAddress(LibraryHandle, const std::string&) override { return nullptr; }

@@ -49,23 +49,21 @@ SdlEvents::SdlEvents(SdlScreen& screen) : screen_(screen), wakeEvent_(SDL_Regist
 }
 
 void SdlEvents::Poll() {
+  window_.BeginTurn();
   SDL_Event event;
   while (!QuitSignalled() && SDL_PollEvent(&event)) Dispatch(event);
-  if (QuitSignalled()) {
-    Call(Input.Close);
-    return;
-  }
-  // Focus moving between our own windows is no change of activation: look at
-  // where it ended up once every pending event is in.
-  if (focusChanged_) {
-    focusChanged_ = false;
-    SDL_Window* focus = SDL_GetKeyboardFocus();
-    const bool focused = focus != nullptr && screen_.Owns(SDL_GetWindowID(focus));
-    if (focused != focused_) {
-      focused_ = focused;
-      Call(focused ? Input.Activated : Input.Deactivated);
+  if (QuitSignalled()) Call(Input.Close);
+}
+
+bool SdlEvents::FocusComesBack() {
+  SDL_Event waiting[64];
+  const int count = SDL_PeepEvents(waiting, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i) {
+    if (waiting[i].window.event == SDL_WINDOWEVENT_FOCUS_GAINED && screen_.Owns(waiting[i].window.windowID)) {
+      return true;
     }
   }
+  return false;
 }
 
 void SdlEvents::Wait(int64_t timeoutMs) {
@@ -87,9 +85,14 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (!screen_.Owns(event.window.windowID)) return;
       switch (event.window.event) {
+        // In the order they came, so that input after a change meets the
+        // display in the state the change left it.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          window_.FocusGained();
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          focusChanged_ = true;
+          // Focus moving between our own windows is no change of activation.
+          if (!FocusComesBack()) window_.FocusLost();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           screen_.Repaint(event.window.windowID);
@@ -107,6 +110,7 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
   if (!TakeInput) return;
   switch (event.type) {
     case SDL_KEYDOWN: {
+      window_.KeyArrived();
       const KeyMeaning meaning = KeyDownMeaning(event.key.keysym);
       if (meaning.kind == KeyMeaning::SystemKey) {
         Call(Input.SysKeyDown);
@@ -116,6 +120,7 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
+      window_.KeyArrived();
       // One key press gives one character; text of several (an input method's)
       // gives its first byte, which is an exit key like any other.
       if (event.text.text[0] != '\0' && TextReachesForm(uint16_t(SDL_GetModState())) && Input.KeyPress) {
@@ -123,13 +128,13 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      Call(Input.MouseDown);
+      window_.ButtonDown();
       break;
     case SDL_MOUSEBUTTONUP:
-      Call(Input.MouseUp);
+      window_.ButtonUp();
       break;
     case SDL_MOUSEMOTION:
-      Call(Input.MouseMove);
+      window_.Moved();
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 
 #include "platform/EventSource.h"
 #include "platform/SaverInput.h"
+#include "platform/linux/WindowInput.h"
 
 class SdlScreen;
 struct SDL_Keysym;
@@ -42,9 +43,10 @@ class SdlEvents : public EventSource {
 
  private:
   void Dispatch(const union SDL_Event& event);
+  // Whether a focus event waiting in the queue gives one of our windows the focus.
+  bool FocusComesBack();
 
   SdlScreen& screen_;
   uint32_t wakeEvent_;
-  bool focused_ = true;
-  bool focusChanged_ = false;
+  WindowInput window_{Input};
 };

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -56,10 +57,23 @@ bool HasRenderNode() {
 }
 }  // namespace
 
+std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas) {
+  const auto overlap = [](const DisplayArea& a, const DisplayArea& b) {
+    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+  };
+  std::vector<int> blanked;
+  for (size_t display = 1; display < areas.size(); ++display) {
+    bool free = !overlap(areas[display], areas[0]);
+    for (int earlier : blanked) free = free && !overlap(areas[display], areas[size_t(earlier)]);
+    if (free) blanked.push_back(int(display));
+  }
+  return blanked;
+}
+
 SdlVideo::SdlVideo() {
   // Our own handlers end the run on SIGTERM and SIGINT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The desktop's blanking is inhibited only while a saver runs, by our call.
+  // A saver must let the display blank and the monitor sleep after their own delay.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Losing activation only stops the frame loop; the window stays.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -98,9 +112,14 @@ bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
 SdlScreen::SdlScreen(const std::string& title, _XDisplay* x) : softwareOnly_(AcceleratedRendererDrawsInSoftware()) {
   // For tests of the surface's way, which other video drivers than X11 take.
   if (const char* surface = std::getenv("KORVANE_SDL_SURFACE"); surface && *surface == '1') x = nullptr;
-  const int displays = SDL_GetNumVideoDisplays();
+  std::vector<DisplayArea> areas(size_t(std::max(SDL_GetNumVideoDisplays(), 1)));
+  for (size_t display = 0; display < areas.size(); ++display) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(int(display), &bounds);
+    areas[display] = {bounds.x, bounds.y, bounds.w, bounds.h};
+  }
   page_ = OpenOutput(0, title, x);
-  for (int display = 1; display < displays; ++display) blanks_.push_back(OpenOutput(display, title, x));
+  for (int display : BlankedDisplays(areas)) blanks_.push_back(OpenOutput(display, title, x));
 
   // A present that waits for the blank is handed the frame early enough to
   // show it on the blank nearest the step's moment.

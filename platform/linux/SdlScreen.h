@@ -30,6 +30,17 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
+// A display's place on the desktop.
+struct DisplayArea {
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// Which displays after the first get a black window: those whose area overlaps
+// none before. A window is put on the display its middle falls on, so one for
+// an overlapping area (a mirrored monitor; another X screen, whose area starts
+// at 0,0 as well) would land over an earlier display and hide its picture.
+std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas);
+
 // Without a GPU the page goes in one pass into the memory the server shows:
 // on X11 an image of ours in SDL's window (x, a connection of our own), else
 // SDL's window surface. With a GPU, the page at its own size as a texture.

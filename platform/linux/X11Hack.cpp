@@ -65,8 +65,12 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
 
 // ---- HackEvents ---------------------------------------------------------------
 
+// The presenter has chosen the window's events already.
 HackEvents::HackEvents(Display* display, WindowHandle window, X11WindowPresenter& presenter)
-    : display_(display), window_(window), presenter_(presenter) {}
+    : display_(display),
+      window_(window),
+      presenter_(presenter),
+      deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
 
 void HackEvents::Poll() {
   bool destroyed = false;
@@ -75,6 +79,11 @@ void HackEvents::Poll() {
     XNextEvent(display_, &event);
     if (presenter_.TakeEvent(event)) continue;
     if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) destroyed = true;
+    // Only ever sent to the window's maker: to us only for a window of ours.
+    if (event.type == ClientMessage && WindowHandle(event.xclient.window) == window_ && event.xclient.format == 32 &&
+        static_cast<unsigned long>(event.xclient.data.l[0]) == deleteWindow_) {
+      destroyed = true;
+    }
   }
   if ((destroyed || QuitSignalled()) && Input.Close) Input.Close();
 }

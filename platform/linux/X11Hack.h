@@ -35,8 +35,9 @@ class X11WindowPresenter : public Presenter {
   FramePacer pacer_;  // in steady_clock ticks
 };
 
-// The hack's events: none but the end, by a quit signal or the window's
-// destruction. The presenter's own events go to it.
+// The hack's events: none but the end, by a quit signal, the window's
+// destruction, or the window manager's close button on a window of ours. The
+// presenter's own events go to it.
 class HackEvents : public EventSource {
  public:
   HackEvents(_XDisplay* display, WindowHandle window, X11WindowPresenter& presenter);
@@ -50,4 +51,5 @@ class HackEvents : public EventSource {
   _XDisplay* display_;
   WindowHandle window_;
   X11WindowPresenter& presenter_;
+  unsigned long deleteWindow_;  // the WM_DELETE_WINDOW atom
 };

@@ -100,6 +100,22 @@ bool Connection::Activate(WindowHandle window) {
 
 WindowHandle Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
 
+WindowHandle Connection::CreateTopLevel(int32_t width, int32_t height, const char* title) {
+  const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
+                                            unsigned(height), 0, 0, BlackPixel(display_, DefaultScreen(display_)));
+  XStoreName(display_, window, title);
+  Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display_, window, &deleteWindow, 1);
+  XMapWindow(display_, window);
+  XFlush(display_);
+  return WindowHandle(window);
+}
+
+void Connection::Destroy(WindowHandle window) {
+  ErrorTrap trap(display_);
+  XDestroyWindow(display_, Window(window));
+}
+
 void Connection::Bell() {
   XBell(display_, 0);
   XFlush(display_);

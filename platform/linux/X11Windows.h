@@ -31,6 +31,10 @@ class Connection {
   bool Activate(WindowHandle window);
   bool Exists(WindowHandle window);
   WindowHandle Root();
+  // A top-level window of ours, black and mapped; the window manager's close
+  // button asks it to close (WM_DELETE_WINDOW).
+  WindowHandle CreateTopLevel(int32_t width, int32_t height, const char* title);
+  void Destroy(WindowHandle window);
   void Bell();
 
  private:

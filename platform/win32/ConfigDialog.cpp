@@ -1,13 +1,60 @@
 #include "platform/win32/ConfigDialog.h"
 
-#include "platform/win32/GdiGlyphs.h"
-
 #include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr const wchar_t* DialogClassName = L"TfrmConfig";
+
+// The dialog's own text is the system's: faces with Hangul, most common first; with none of them installed the
+// system's font linking still finds Hangul for Arial on most systems.
+constexpr const wchar_t* HangulFaces[] = {L"Gulim", L"Malgun Gothic", L"Dotum", L"Batang", L"NanumGothic",
+                                          L"NanumBarunGothic", L"Arial Unicode MS"};
+
+int CALLBACK NoteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) {
+  *reinterpret_cast<bool*>(flag) = true;
+  return 0;
+}
+
+bool FaceInstalled(HDC dc, const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = HANGUL_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  EnumFontFamiliesExW(dc, &wanted, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+// An installed face with Hangul, or "" when there is none of those we know.
+std::wstring FindHangulFace() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::wstring found;
+  for (const wchar_t* face : HangulFaces) {
+    if (FaceInstalled(dc, face)) {
+      found = face;
+      break;
+    }
+  }
+  DeleteDC(dc);
+  return found;
+}
+
+// Whether the face has a glyph for every character of text.
+bool FaceCovers(const std::wstring& face, const std::wstring& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+  HGDIOBJ previous = SelectObject(dc, font);
+  std::vector<WORD> glyphs(text.size());
+  const bool covered = GetGlyphIndicesW(dc, text.c_str(), int(text.size()), glyphs.data(),
+                                        GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                       std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return covered;
+}
 
 COLORREF ColourOf(TColor colour) {
   // The system colours of the design are resolved by the system.
@@ -28,6 +75,41 @@ void FitToText(HWND label, HFONT font) {
   SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The design's pixels are those of a 96-dpi screen.
+int Scaled(int value, UINT dpi) { return MulDiv(value, int(dpi), 96); }
+
+// The calls for per-monitor scaling come with later systems, so they are looked
+// up; without them every monitor has the system's dpi.
+template <typename Function>
+Function SystemCall(const wchar_t* library, const char* name) {
+  HMODULE module = GetModuleHandleW(library);
+  if (!module) module = LoadLibraryW(library);
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
+}
+
+UINT SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? UINT(dpi) : 96;
+}
+
+UINT DpiAt(POINT point) {
+  using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const auto getDpiForMonitor = SystemCall<GetDpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
+  UINT x = 0, y = 0;
+  if (getDpiForMonitor && SUCCEEDED(getDpiForMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY), 0, &x, &y)) &&
+      y > 0)
+    return y;  // MDT_EFFECTIVE_DPI
+  return SystemDpi();
+}
+
+void AdjustFrame(RECT& frame, DWORD style, DWORD exStyle, UINT dpi) {
+  using AdjustForDpiCall = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = SystemCall<AdjustForDpiCall>(L"user32.dll", "AdjustWindowRectExForDpi");
+  if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+}
+
 }  // namespace
 
 ConfigDialog::ConfigDialog(const forms::FormDesign& design) : design_(design) {
@@ -46,14 +128,14 @@ ConfigDialog::~ConfigDialog() {
   if (controlFont_) DeleteObject(controlFont_);
 }
 
-HFONT ConfigDialog::FontFor(const forms::FontDesign& font) {
+HFONT ConfigDialog::FontFor(const forms::FontDesign& font) const {
   std::wstring face = win32::Wide(font.Name);
   // Where the system links no Hangul face to the designed one, a Hangul face
   // of the same height stands in, so the Korean texts never show as boxes.
   if (!FaceCovers(face, L"속도를 정하십시오")) {
     if (const std::wstring hangul = FindHangulFace(); !hangul.empty()) face = hangul;
   }
-  return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  return CreateFontW(Scaled(font.Height, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
@@ -74,8 +156,11 @@ void ConfigDialog::Show(ConfigForm& form, MessageEvents& events) {
   // bsDialog: a fixed frame with a caption and a close box only.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  RECT frame{0, 0, design_.ClientWidth, design_.ClientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  // Drawn at the dpi of the monitor it opens on, so it is as large and as sharp
+  // there as the design is at 96.
+  dpi_ = DpiAt(POINT{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2});
+  RECT frame{0, 0, Scaled(design_.ClientWidth, dpi_), Scaled(design_.ClientHeight, dpi_)};
+  AdjustFrame(frame, style, exStyle, dpi_);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   // poScreenCenter: the designed Left and Top give way.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
@@ -124,14 +209,15 @@ void ConfigDialog::CreateControls() {
         break;
     }
     const std::wstring text = control->Text ? win32::Wide(control->Text) : std::wstring();
-    HWND child = CreateWindowExW(0, className, text.c_str(), style, control->Left, control->Top, control->Width,
-                                 control->Height, window_, reinterpret_cast<HMENU>(id), instance, nullptr);
-    HFONT font = formFont_;
+    HWND child = CreateWindowExW(0, className, text.c_str(), style, Scaled(control->Left, dpi_),
+                                 Scaled(control->Top, dpi_), Scaled(control->Width, dpi_),
+                                 Scaled(control->Height, dpi_), window_, reinterpret_cast<HMENU>(id), instance, nullptr);
+    controls_.push_back({child, control});
     if (control->Font) {
       controlFont_ = FontFor(*control->Font);
-      font = controlFont_;
       redLabel_ = child;
     }
+    HFONT font = FontOf(*control);
     SendMessageW(child, WM_SETFONT, WPARAM(font), FALSE);
     if (control->Class == forms::TControlClass::TLabel) FitToText(child, font);
     if (control->Class == forms::TControlClass::TTrackBar) {
@@ -152,6 +238,28 @@ void ConfigDialog::CreateControls() {
       }
     }
   }
+}
+
+HFONT ConfigDialog::FontOf(const forms::ControlDesign& control) const {
+  return control.Font ? controlFont_ : formFont_;
+}
+
+void ConfigDialog::ChangeDpi(UINT dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  HFONT oldForm = formFont_, oldControl = controlFont_;
+  formFont_ = FontFor(design_.Font);
+  controlFont_ = nullptr;
+  for (const auto& [child, control] : controls_) {
+    if (control->Font) controlFont_ = FontFor(*control->Font);
+    SetWindowPos(child, nullptr, Scaled(control->Left, dpi), Scaled(control->Top, dpi), Scaled(control->Width, dpi),
+                 Scaled(control->Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(child, WM_SETFONT, WPARAM(FontOf(*control)), TRUE);
+    if (control->Class == forms::TControlClass::TLabel) FitToText(child, FontOf(*control));
+  }
+  if (oldForm) DeleteObject(oldForm);
+  if (oldControl) DeleteObject(oldControl);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ConfigDialog::SetSpeedBarPosition(int32_t position) {
@@ -178,6 +286,7 @@ void ConfigDialog::CloseWindow() {
   if (!window_) return;
   HWND window = window_;
   window_ = speedBar_ = speedLabel_ = redLabel_ = nullptr;
+  controls_.clear();
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   DestroyWindow(window);
   if (OnClosed) OnClosed();
@@ -205,6 +314,10 @@ LRESULT ConfigDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale: the system suggests the frame.
+      ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CLOSE:
       if (form_) form_->Close();
       return 0;

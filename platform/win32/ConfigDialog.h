@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/Win32.h"
@@ -34,7 +36,10 @@ class ConfigDialog : public ConfigView {
   friend LRESULT CALLBACK win32::OwnedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
-  HFONT FontFor(const forms::FontDesign& font);
+  HFONT FontFor(const forms::FontDesign& font) const;
+  HFONT FontOf(const forms::ControlDesign& control) const;
+  // Lays the controls and fonts out anew for another dpi, in the frame given.
+  void ChangeDpi(UINT dpi, const RECT& suggested);
 
   const forms::FormDesign& design_;
   ConfigForm* form_ = nullptr;
@@ -44,6 +49,8 @@ class ConfigDialog : public ConfigView {
   HWND redLabel_ = nullptr;
   HFONT formFont_ = nullptr;
   HFONT controlFont_ = nullptr;
+  UINT dpi_ = 96;
+  std::vector<std::pair<HWND, const forms::ControlDesign*>> controls_;
   int32_t position_;
   std::wstring label_;
 };

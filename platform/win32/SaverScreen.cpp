@@ -146,6 +146,9 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   };
   switch (message) {
     case WM_CHAR:
+      // The Tab key is the form's focus key and reaches no handler; Ctrl+I, which
+      // gives the same character, ends the saver like any control character.
+      if (wParam == '\t' && GetKeyState(VK_CONTROL) >= 0) return 0;
       // Characters beyond ASCII are neither '-' nor '=': they end the saver like any other.
       if (Input.KeyPress) Input.KeyPress(wParam < 0x80 ? char(wParam) : char(0x7F));
       return 0;

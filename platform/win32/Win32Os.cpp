@@ -7,6 +7,8 @@ using win32::ToHwnd;
 
 WindowHandle Win32Os::GetForegroundWindow() { return ToHandle(::GetForegroundWindow()); }
 
+bool Win32Os::IsWindow(WindowHandle window) { return window != 0 && ::IsWindow(ToHwnd(window)) != FALSE; }
+
 bool Win32Os::SetForegroundWindow(WindowHandle window) { return ::SetForegroundWindow(ToHwnd(window)) != FALSE; }
 
 bool Win32Os::EnableWindow(WindowHandle window, bool enable) {

@@ -6,6 +6,7 @@
 class Win32Os : public OsServices {
  public:
   WindowHandle GetForegroundWindow() override;
+  bool IsWindow(WindowHandle window) override;
   bool SetForegroundWindow(WindowHandle window) override;
   bool EnableWindow(WindowHandle window, bool enable) override;
   int32_t ShowCursor(bool show) override;

@@ -82,7 +82,6 @@ void GridLine(cairo_t* cr, const View& v, bool meridian, double at) {
 void DrawGlobe(cairo_t* cr, int width, int height) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const double cx = width / 2.0 - 4, cy = 58, r = 46;
-  const View view{cx, cy, r, 20, 0.35};
 
   // Foot: a turned plinth standing on the bottom edge, and the stem.
   cairo_save(cr);
@@ -99,9 +98,16 @@ void DrawGlobe(cairo_t* cr, int width, int height) {
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
   FillBandsOutline(cr, cx - 40, 0, cx + 48, 0, Ramp::Gold, 11, 5, {Ramp::Gold, 1});
-  Polygon(cr, {cx - 2, cy + r + 6, cx + 10, cy + r + 6, cx + 16, height - 20, cx - 8, height - 20});
+  const double stemFoot = height - 20;
+  Polygon(cr, {cx - 2, cy + r + 6, cx + 10, cy + r + 6, cx + 16, stemFoot, cx - 8, stemFoot});
   FillBandsOutline(cr, cx - 8, 0, cx + 16, 0, Ramp::Gold, 10, 3, {Ramp::Gold, 0});
 
+  DrawGlobeBall(cr, cx, cy, r);
+}
+
+void DrawGlobeBall(cairo_t* cr, double cx, double cy, double r) {
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const View view{cx, cy, r, 20, 0.35};
   // The sphere: ocean, land, then the grid.
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
   FillSphereBands(cr, cx, cy, r, Ramp::Blue, 10, 1);

@@ -28,6 +28,9 @@ void DrawScanner(cairo_t* cr, int width, int height);
 void DrawPrinter(cairo_t* cr, int model, int width, int height);
 void DrawBadge(cairo_t* cr, int width, int height);
 void DrawGlobe(cairo_t* cr, int width, int height);
+// The emblem's globe in its meridian ring, without the foot; the ring and its
+// pivots reach about r + 9 from the centre.
+void DrawGlobeBall(cairo_t* cr, double cx, double cy, double r);
 void DrawPriceCaption(cairo_t* cr, int width, int height);
 void DrawFlame(cairo_t* cr, int width, int height, int variant);
 

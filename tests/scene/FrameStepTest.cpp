@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string>
 
 #include "SceneFixture.h"
 
@@ -77,6 +78,54 @@ TEST(FrameStep, BackgroundWindowFromTheFrameTheHullPasses470) {
   EXPECT_GT(stripes, 160 * 450);
   // Rows above 15 stay black behind the stars and the hull.
   for (int32_t x = 0; x < 640; x += 7) EXPECT_LT(scene.Shown(x, 5), 159);
+}
+
+// A background of scattered values shows which part of it the window copies:
+// (ScrollTable[phase X] + 85, ScrollTable[phase Y] + 75) to (+725, +525), to
+// rows 15..464, rows 465..479 staying black. Each phase wraps once into 0..359.
+TEST(FrameStep, BackgroundWindowCopiesItsRectangleAndWrapsItsPhases) {
+  Scene scene(5, 0);  // level 1: the hull moves 4 pixels a frame
+  scene.Start();
+  TKORVANE& f = scene.form;
+  // Nothing in front of the window: no stars, hull and flames just past the
+  // left edge (the hull's right edge stays above -100, so no panel), the
+  // globe off to the right.
+  f.DGCStarField2.NumberOfStars = 0;
+  f.GlobeX = 1000;
+  TDGCSurface& background = *f.BackgroundSurface;
+  std::minstd_rand values(17);
+  for (int32_t y = 0; y < background.Height(); ++y)
+    for (int32_t x = 0; x < background.Width(); ++x) background.Row(y)[x] = uint8_t(1 + values() % 255);
+
+  struct Case {
+    int32_t phaseX, stepX, wantX;
+    int32_t phaseY, stepY, wantY;
+  };
+  // 90 and 270 are the table's ends, +70 and -70: the window at its far sides.
+  for (const Case& c : {Case{100, 1, 101, 200, -2, 198}, Case{358, 2, 0, 1, -2, 359}, Case{359, 1, 0, 0, -1, 359},
+                        Case{357, 2, 359, 358, 1, 359}, Case{1, -1, 0, 2, -2, 0}, Case{88, 2, 90, 269, 1, 270},
+                        Case{271, -1, 270, 91, -1, 90}}) {
+    SCOPED_TRACE(testing::Message() << "phases " << c.phaseX << ", " << c.phaseY);
+    f.HullX = -95 - 640;
+    f.ScrollPhaseX = c.phaseX;
+    f.ScrollStepX = c.stepX;
+    f.ScrollPhaseY = c.phaseY;
+    f.ScrollStepY = c.stepY;
+    ASSERT_TRUE(scene.Frame());
+    ASSERT_EQ(f.ScrollPhaseX, c.wantX);
+    ASSERT_EQ(f.ScrollPhaseY, c.wantY);
+    const int32_t left = f.ScrollTable[size_t(c.wantX)] + 85, top = f.ScrollTable[size_t(c.wantY)] + 75;
+    int64_t wrong = 0;
+    std::string first;
+    for (int32_t y = 0; y < 480; ++y)
+      for (int32_t x = 0; x < 640; ++x) {
+        const bool window = y >= 15 && y < 465;
+        const uint8_t want = window ? background.Pixel(left + x, top + y - 15) : 0;
+        if (scene.Shown(x, y) == want) continue;
+        if (wrong++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+      }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+  }
 }
 
 TEST(FrameStep, SettleRaisesRestTicksTo2AndTheRestartComesAt51) {
@@ -252,6 +301,24 @@ TEST(FrameStep, AFailedFrameKeepsThePageFlagWithTheRealFlips) {
   EXPECT_EQ(scene.form.GdiPageVisible, !visible);
 }
 
+// The frame step draws, but the flip after it fails (the front page's device
+// context is held): no page changed sides, so the flag turns back.
+TEST(FrameStep, AFailedFlipKeepsThePageFlagWithTheRealFlips) {
+  Scene scene;
+  scene.Start();
+  scene.Frame();
+  const bool visible = scene.form.GdiPageVisible;
+  const int64_t presents = scene.backend.Display.Presents();
+  scene.form.DGCScreen1.FrontBuffer()->Canvas();
+  EXPECT_FALSE(scene.Frame());
+  EXPECT_EQ(scene.form.GdiPageVisible, visible);
+  EXPECT_EQ(scene.backend.Display.Presents(), presents);
+  EXPECT_EQ(scene.backend.Os.Beeps, 1);
+  scene.form.DGCScreen1.FrontBuffer()->Canvas()->Release();
+  EXPECT_TRUE(scene.Frame());
+  EXPECT_EQ(scene.form.GdiPageVisible, !visible);
+}
+
 // The frame loop with display operations failing at random frames over a
 // whole cycle: each failed frame is skipped with one beep and shows nothing,
 // the next one runs, and the page flag follows the pages really shown.
@@ -294,13 +361,15 @@ namespace {
 std::atomic<int64_t> allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: GCC, seeing malloc and free inlined where the library's
+// own operator new is called, would take them for a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(FrameStep, AllocatesNothingPerFrame) {
   Scene scene(6, 5);

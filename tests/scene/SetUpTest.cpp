@@ -179,11 +179,12 @@ TEST(SceneSetUp, PaletteRampsAndCycle) {
   EXPECT_EQ(hardware[239], (TPaletteEntry{40, 10, 20, 0}));
   EXPECT_EQ(std::abs(screen.PaletteCycleStep()), 5);
 
-  // After a flip the cycle has moved the ramp by five entries.
+  // A flip shows its frame, then the cycle moves the ramp by five entries.
   const TPaletteEntry first = hardware[159];
   scene.Frame();
   const int32_t to = screen.PaletteCycleStep() > 0 ? 164 : 234;
-  EXPECT_EQ(scene.backend.Display.Palette()[size_t(to)], first);
+  EXPECT_EQ(scene.backend.Display.Palette()[159], first);
+  EXPECT_EQ(hardware[size_t(to)], first);
 }
 
 // The background built independently: stripes, then each pass reading a copy

@@ -146,6 +146,22 @@ TEST(Exit, CloseFadesToBlackAndRestoresTheSystem) {
   for (const TPaletteEntry& e : scene.backend.Display.Palette()) EXPECT_EQ(e, (TPaletteEntry{0, 0, 0, 0}));
 }
 
+// The exit path's flips fail (a device context of the visible page is held),
+// yet the input still ends the saver, with its fade, and every failure beeps.
+TEST(Exit, AFailingDisplayCannotBlockTheExit) {
+  for (const bool gdiPageVisible : {false, true}) {
+    Scene scene;
+    scene.Start();
+    scene.form.GdiPageVisible = gdiPageVisible;
+    scene.form.DGCScreen1.FrontBuffer()->Canvas();
+    const int64_t presents = scene.backend.Display.Presents();
+    scene.form.FormKeyPress('x');
+    EXPECT_TRUE(scene.form.Closed()) << gdiPageVisible;
+    EXPECT_EQ(scene.backend.Display.Presents(), presents + 101) << "the fade runs, " << gdiPageVisible;
+    EXPECT_EQ(scene.backend.Os.Beeps, gdiPageVisible ? 0 : 1) << gdiPageVisible;
+  }
+}
+
 TEST(Exit, PasswordPaths) {
   struct Case {
     const char* name;

@@ -10,12 +10,15 @@
 namespace {
 
 constexpr WindowHandle DisplaySettings = 4242;
+// The Screen Saver Settings page, which names itself in /c:<n>.
+constexpr WindowHandle SettingsPage = 0x3a00007;
 
 struct ParseCase {
   std::vector<std::string> arguments;
   TSaverMode mode;
   WindowHandle parent;
   WindowHandle foreground;  // ForegroundAtStart afterwards
+  TSaverMode withoutArguments = smRun;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) {
@@ -32,13 +35,14 @@ class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {
     ForegroundAtStart = 999;  // step 1 must clear it
     IsLibrary = false;
     backend.Os.Foreground = DisplaySettings;
+    backend.Os.Windows = {SettingsPage};
   }
   headless::Backend backend;
 };
 
 TEST_P(ParseCommandLineTest, SetsModeAndWindows) {
   const ParseCase& c = GetParam();
-  ParseCommandLine(c.arguments, backend.Os);
+  ParseCommandLine(c.arguments, backend.Os, c.withoutArguments);
   EXPECT_EQ(SaverMode, c.mode);
   EXPECT_EQ(ParentWindow, c.parent);
   EXPECT_EQ(ForegroundAtStart, c.foreground);
@@ -50,17 +54,31 @@ constexpr WindowHandle Fg = DisplaySettings;
 INSTANTIATE_TEST_SUITE_P(
     Switches, ParseCommandLineTest,
     testing::Values(
-        // No arguments: the saver, and nothing to bring back afterwards.
-        ParseCase{{}, smRun, 0, 0},
+        // No arguments: where the saver runs, nothing to bring back afterwards;
+        // where the dialog opens, it belongs to the window in the foreground.
+        ParseCase{{}, smRun, 0, 0}, ParseCase{{}, smConfigure, 0, Fg, smConfigure},
+        // An argument, even an empty one, is no empty command line.
+        ParseCase{{""}, smRun, 0, Fg, smConfigure}, ParseCase{{"/s"}, smRun, 0, Fg, smConfigure},
         ParseCase{{"/s"}, smRun, 0, Fg}, ParseCase{{"/S"}, smRun, 0, Fg}, ParseCase{{"-s"}, smRun, 0, Fg},
         // Any first character is dropped; only a-z are upper-cased.
         ParseCase{{"/c"}, smConfigure, 0, Fg}, ParseCase{{"-C"}, smConfigure, 0, Fg},
         ParseCase{{"xc"}, smConfigure, 0, Fg}, ParseCase{{"cc"}, smConfigure, 0, Fg},
         ParseCase{{"\xC3\xA9" "c"}, smConfigure, 0, Fg},  // a two-byte first character
         ParseCase{{"/c", "1234"}, smConfigure, 0, Fg},
-        // The whole switch is compared.
-        ParseCase{{"/c:1234"}, smRun, 0, Fg}, ParseCase{{"/p:1234"}, smRun, 0, Fg},
+        // The system's Settings button: /c:<n> owned by window n when it is one,
+        // else by the foreground window; a second argument changes nothing.
+        ParseCase{{"/c:60817415"}, smConfigure, 0, SettingsPage}, ParseCase{{"-C:0x3A00007"}, smConfigure, 0, SettingsPage},
+        ParseCase{{"/c:1234"}, smConfigure, 0, Fg}, ParseCase{{"/c:"}, smConfigure, 0, Fg},
+        ParseCase{{"/c:abc"}, smConfigure, 0, Fg}, ParseCase{{"/c:0"}, smConfigure, 0, Fg},
+        ParseCase{{"/c:60817415", "1234"}, smConfigure, 0, SettingsPage},
+        // /p:<n> and /a:<n> take the window after the colon; a bad one is 0, as with /p abc.
+        ParseCase{{"/p:1234"}, smPreview, 1234, 0}, ParseCase{{"/P:0x3a00007", "99"}, smPreview, SettingsPage, 0},
+        ParseCase{{"/p:"}, smPreview, 0, 0}, ParseCase{{"/a:$1F"}, smChangePassword, 31, 0},
+        ParseCase{{"/a:x1"}, smChangePassword, 0, 0},
+        // Otherwise the whole switch is compared.
+        ParseCase{{"/s:1234"}, smRun, 0, Fg}, ParseCase{{"/cc:1234"}, smRun, 0, Fg}, ParseCase{{"/c;1"}, smRun, 0, Fg},
         ParseCase{{"/pp", "1234"}, smRun, 0, Fg}, ParseCase{{"C"}, smRun, 0, Fg}, ParseCase{{""}, smRun, 0, Fg},
+        ParseCase{{"/:C"}, smRun, 0, Fg}, ParseCase{{"/:"}, smRun, 0, Fg},
         ParseCase{{"/\xC3\xA7"}, smRun, 0, Fg},  // non-ASCII letters keep their case
         ParseCase{{"/p", "1234"}, smPreview, 1234, 0}, ParseCase{{"/P", "1234", "extra"}, smPreview, 1234, 0},
         ParseCase{{"/p"}, smRun, 0, Fg},
@@ -72,12 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"/p", "-5"}, smPreview, WindowHandle(-5), 0},
         ParseCase{{"/p", "2147483647"}, smPreview, 2147483647u, 0},
         ParseCase{{"/p", "2147483648"}, smPreview, 0, 0}, ParseCase{{"/p", "12 "}, smPreview, 0, 0},
-        ParseCase{{"/a", "0x10"}, smChangePassword, 0, 0}));
+        // Window ids as X tools print them.
+        ParseCase{{"/a", "0x10"}, smChangePassword, 16, 0}, ParseCase{{"/p", "0x3a00007"}, smPreview, SettingsPage, 0},
+        ParseCase{{"/p", "0XFFFFFFFF"}, smPreview, 0xFFFFFFFFu, 0}, ParseCase{{"/p", "0x"}, smPreview, 0, 0},
+        ParseCase{{"/p", "0x1g"}, smPreview, 0, 0}, ParseCase{{"/p", "0x-1"}, smPreview, 0, 0},
+        ParseCase{{"/p", "0x100000000"}, smPreview, 0, 0}, ParseCase{{"/p", "-0x10"}, smPreview, 0, 0}));
 
-TEST_F(ParseCommandLineTest, AsksForTheForegroundWindowOnlyWhenItIsKept) {
-  ParseCommandLine({"/p", "1234"}, backend.Os);
-  ParseCommandLine({}, backend.Os);
+TEST_F(ParseCommandLineTest, AsksTheSystemOnlyAboutWindowsItKeeps) {
+  ParseCommandLine({"/p", "1234"}, backend.Os, smRun);
+  ParseCommandLine({"/p:1234"}, backend.Os, smRun);
+  ParseCommandLine({}, backend.Os, smRun);
   EXPECT_TRUE(backend.Os.Calls.empty());
+  // The named window, once, and the foreground only when that is none.
+  ParseCommandLine({"/c:60817415"}, backend.Os, smRun);
+  EXPECT_EQ(backend.Os.Calls, std::vector<std::string>{"IsWindow(60817415)"});
 }
 
 struct NumberCase {

@@ -371,21 +371,27 @@ struct Respawn {
   bool depthColor;  // else a random colour 0..254
 };
 
-class Respawns : public StarFieldTest, public ::testing::WithParamInterface<Respawn> {};
+class Respawns : public StarFieldTest, public ::testing::WithParamInterface<Respawn> {
+ protected:
+  // Edges (10, 20, 600, 400); count stars, each of which the next pass re-spawns.
+  void AllAboutToRespawn(const Respawn& c, int32_t count) {
+    field->EdgeLeft = 10;
+    field->EdgeTop = 20;
+    field->EdgeRight = 600;
+    field->EdgeBottom = 400;
+    Ready(c.mode, count);
+    field->Towards = c.towards;
+    field->Colored = c.colored;
+    for (int32_t n = 1; n <= count; ++n) Put(n, c.x, c.y, c.z, 7);
+  }
+};
 
 // With the capacity of stars every value of the ranges shows up, so a range
 // that is one too wide or too narrow fails.
 TEST_P(Respawns, CoverExactlyTheirRangesAndAreNotPlotted) {
   const Respawn& c = GetParam();
   constexpr int32_t Count = TDGCStarField::Capacity;
-  field->EdgeLeft = 10;
-  field->EdgeTop = 20;
-  field->EdgeRight = 600;
-  field->EdgeBottom = 400;
-  Ready(c.mode, Count);
-  field->Towards = c.towards;
-  field->Colored = c.colored;
-  for (int32_t n = 1; n <= Count; ++n) Put(n, c.x, c.y, c.z, 7);
+  AllAboutToRespawn(c, Count);
   field->Update();
 
   EXPECT_TRUE(display->Differing().empty());
@@ -413,6 +419,48 @@ TEST_P(Respawns, CoverExactlyTheirRangesAndAreNotPlotted) {
     EXPECT_EQ(minColor, 0);
     EXPECT_EQ(maxColor, 254);
   }
+}
+
+// The generator replayed from where the pass began gives every star's new
+// fields in the order the pass draws them: X, Y, colour, then depth in
+// ThreeD (drawn only away from the viewer); X, Y, depth, then colour (drawn
+// only when Colored) in the flat modes. Star after star, nothing else drawn.
+TEST_P(Respawns, DrawInTheirOrderStarAfterStar) {
+  const Respawn& c = GetParam();
+  constexpr int32_t Count = 100;
+  AllAboutToRespawn(c, Count);
+  const uint32_t start = RandSeed;
+  field->Update();
+  const uint32_t end = RandSeed;
+
+  RandSeed = start;
+  for (int32_t n = 1; n <= Count; ++n) {
+    TStar want;
+    switch (c.mode) {
+      case ThreeD:
+        want.X = Random(640) - 320;
+        want.Y = Random(480) - 240;
+        want.Color = uint8_t(Random(255));
+        want.Z = c.towards ? 255 : Random(255);
+        break;
+      case Horizontal:
+        want.X = c.towards ? 600 + Random(50) : 10 - Random(50);
+        want.Y = 20 + Random(380);
+        want.Z = Random(255);
+        want.Color = c.colored ? uint8_t(Random(255)) : BandColor(want.Z);
+        break;
+      case Vertical:
+        want.X = 10 + Random(590);
+        want.Y = c.towards ? 400 + Random(20) : 20 - Random(20);
+        want.Z = Random(255);
+        want.Color = c.colored ? uint8_t(Random(255)) : BandColor(want.Z);
+        break;
+    }
+    const TStar& got = field->Star(n);
+    ASSERT_EQ(std::tuple(got.X, got.Y, got.Z, int(got.Color)), std::tuple(want.X, want.Y, want.Z, int(want.Color)))
+        << "star " << n;
+  }
+  EXPECT_EQ(RandSeed, end) << "the pass drew more or fewer numbers";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -57,25 +57,19 @@ const std::vector<uint8_t>& DefaultLibrary() {
 }
 }  // namespace
 
-Scene::Scene(uint32_t seed, std::optional<int32_t> storedSpeed, std::span<const uint8_t> bytes)
+Scene::Scene(uint32_t seed, std::optional<int32_t> storedSpeed, std::span<const uint8_t> bytes,
+             std::vector<SimEvent> script)
     : library(bytes.empty() ? DefaultLibrary() : std::vector<uint8_t>(bytes.begin(), bytes.end())),
       app(backend.Services),
-      form(app, library) {
+      form(app, library),
+      driver(backend, form, std::move(script)) {
   SetRandomizeBase(seed);
   if (storedSpeed) StoreSpeed(backend.Registry, *storedSpeed);
 }
 
-void Scene::Start() { app.Activate(); }
+void Scene::Start() { driver.Start(); }
 
-bool Scene::Frame() {
-  app.ProcessMessages();
-  try {
-    return form.DGCScreen1.IdleTurn();
-  } catch (const std::exception& error) {
-    app.HandleException(error);
-    return false;
-  }
-}
+bool Scene::Frame() { return driver.Frame(); }
 
 int32_t Scene::FramesUntil(const std::function<bool()>& done, int32_t limit) {
   for (int32_t frames = 1; frames <= limit; ++frames) {

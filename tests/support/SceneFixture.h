@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "app/SimDriver.h"
 #include "platform/headless/Backend.h"
 #include "platform/vcl/Application.h"
 #include "scene/saver1.h"
@@ -34,11 +35,12 @@ void StoreDword(headless::MemoryRegistry& registry, const std::string& key, cons
 class Scene {
  public:
   explicit Scene(uint32_t seed = 7, std::optional<int32_t> storedSpeed = std::nullopt,
-                 std::span<const uint8_t> library = {});
+                 std::span<const uint8_t> library = {}, std::vector<SimEvent> script = {});
 
   // The first activation: FormActivate, display set-up, DGCScreen1Initialize.
   void Start();
-  // Due timer ticks, then one turn of the frame loop; whether it flipped.
+  // One frame of the simulator's stepper (due timer ticks, the script's input
+  // through the saver input, the frame loop's turn); whether it flipped.
   bool Frame();
   // Frames until done() holds after one, at most limit; the frames run.
   int32_t FramesUntil(const std::function<bool()>& done, int32_t limit);
@@ -54,6 +56,7 @@ class Scene {
   headless::Backend backend;
   TApplication app;
   TKORVANE form;
+  SimDriver driver;
 };
 
 }  // namespace scenetest

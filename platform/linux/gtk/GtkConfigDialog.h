@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/EventSource.h"
 #include "platform/FormDesign.h"
@@ -44,6 +45,7 @@ class GtkConfigDialog : public DialogView {
   static void SpeedBarMoved(void* range, GtkConfigDialog* self);
   static int KeyPressed(GtkWidget* window, void* event, GtkConfigDialog* self);
   static int DeleteEvent(GtkWidget* window, void* event, GtkConfigDialog* self);
+  static int FocusInTabOrder(GtkWidget* area, int direction, GtkConfigDialog* self);
 
   const forms::FormDesign& design_;
   ConfigForm* form_ = nullptr;
@@ -52,6 +54,7 @@ class GtkConfigDialog : public DialogView {
   GtkWidget* speedLabel_ = nullptr;
   GtkWidget* okButton_ = nullptr;
   GtkWidget* cancelButton_ = nullptr;
+  std::vector<GtkWidget*> tabOrder_;  // the controls that take the focus, in the form's order
   unsigned long speedBarHandler_ = 0;
   WindowHandle owner_ = 0;
 };

@@ -18,11 +18,9 @@ fail() {
   exit 1
 }
 
-# start_display WIDTHxHEIGHT [XVFB-ARGS...]: an Xvfb of that size on a free display number.
+# start_display WIDTHxHEIGHT [XVFB-OPTIONS...]: an Xvfb of that size on a free display number.
 start_display() {
-  local size=$1
-  shift
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   STARTED+=($!)
   local i
   for i in $(seq 100); do
@@ -93,6 +91,50 @@ expect_page_with_bars() {
   [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
 }
 
+# wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
+# shows the first frame after its set-up (slow under the sanitizers).
+wait_for_frames() {
+  local i
+  for i in $(seq 400); do
+    grep -q "first frame shown" "$WORK/stderr" && return
+    kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended before its first frame"
+    sleep 0.05
+  done
+  fail "no frame within 20 s"
+}
+
+# wait_for_stillness WINDOW: until the window's picture stays the same for 0.5 s.
+wait_for_stillness() {
+  local i before now same=0
+  before=$("$XPROBE" hash "$1")
+  for i in $(seq 200); do
+    sleep 0.1
+    now=$("$XPROBE" hash "$1")
+    if [ "$now" = "$before" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 5 ] && return
+    else
+      same=0
+    fi
+    before=$now
+  done
+  fail "the picture does not stand still"
+}
+
+# keeps_moving WINDOW MS WHAT: the program keeps running and its picture keeps
+# changing between every two looks for that long (an exit would freeze it for its fade).
+keeps_moving() {
+  local i before now
+  before=$("$XPROBE" hash "$1")
+  for i in $(seq $(($2 / 200))); do
+    sleep 0.2
+    expect_running "$PROGRAM" "$3"
+    now=$("$XPROBE" hash "$1")
+    [ "$now" != "$before" ] || fail "$3: the picture stood still"
+    before=$now
+  done
+}
+
 expect_running() {
   kill -0 "$1" 2>/dev/null || fail "$2: the program ended"
 }
@@ -117,6 +159,32 @@ start_host() {
   done
   HOST=$(cat "$WORK/host")
   [ -n "$HOST" ] || fail "the host window did not come up"
+}
+
+# store_speed N: the registry file holds speed N.
+store_speed() {
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n"Speed"=dword:%08x\r\n' "$1" \
+    >"$KORVANE_REGISTRY"
+}
+
+# without_fonts: a fontconfig configuration that knows no font at all, for what runs after it.
+without_fonts() {
+  printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig></fontconfig>\n' >"$WORK/fonts.conf"
+  export FONTCONFIG_FILE="$WORK/fonts.conf"
+  if command -v fc-list >/dev/null; then
+    [ "$(fc-list | wc -l)" = 0 ] || fail "the empty configuration still lists fonts"
+  fi
+}
+
+# wait_for_lit X Y W H COUNT [SECONDS]: until more than COUNT pixels of the area
+# are lit, for at most SECONDS (10 by default).
+wait_for_lit() {
+  local i seconds=${6:-10}
+  for i in $(seq "$((seconds * 20))"); do
+    [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -gt "$5" ] && return
+    sleep 0.05
+  done
+  fail "only $("$XPROBE" lit "$1" "$2" "$3" "$4") lit pixels in $3 x $4 at $1,$2 after $seconds s"
 }
 
 # stored_speed: the Speed line of the registry file, or "none".

@@ -44,6 +44,11 @@ case "$case_name" in
     keys_store "Left Return" '"Speed"=dword:00000001'
     ;;
   escape) keys_store "Right Escape" none ;;
+  # The focus starts on the speed bar and Tab follows the form's order round:
+  # OK, Cancel, the speed bar again; Shift+Tab goes the other way.
+  tab-to-cancel) keys_store "Tab Tab Return" none ;;
+  tab-round) keys_store "Tab Tab Tab Right Return" '"Speed"=dword:00000005' ;;
+  shift-tab-to-cancel) keys_store "Right shift+Tab Return" none ;;
   escape-keeps-stored)
     store 3
     keys_store "Left Left Escape" '"Speed"=dword:00000003'

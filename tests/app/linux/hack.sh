@@ -9,6 +9,47 @@ case "$case_name" in
   *) start_display 1024x768 ;;
 esac
 
+# wait_for_speed: the speed level the scene reported to $WORK/speed.
+wait_for_speed() {
+  local i
+  for i in $(seq 200); do
+    [ -s "$WORK/speed" ] && break
+    sleep 0.05
+  done
+  cat "$WORK/speed"
+}
+
+# start_daemon COMMAND: Debian's xscreensaver, set to run only that, and started now.
+start_daemon() {
+  # It launches no hacks as root; its user must read our files and write the report.
+  chmod 755 "$WORK"
+  touch "$WORK/speed"
+  chmod 666 "$WORK/speed"
+  chmod 644 "$KORVANE_REGISTRY"
+  cat >"$WORK/.xscreensaver" <<CONFIG
+mode: one
+selected: 0
+lock: False
+fade: False
+unfade: False
+splash: False
+timeout: 0:30:00
+programs: "Korvane" $1 \\n
+CONFIG
+  chmod 644 "$WORK/.xscreensaver"
+  DAEMON_USER=()
+  [ "$(id -u)" = 0 ] && DAEMON_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  "${DAEMON_USER[@]}" env HOME="$WORK" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
+    >"$WORK/daemon.log" 2>&1 &
+  STARTED+=($!)
+  local i
+  for i in $(seq 100); do
+    "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1 && return
+    sleep 0.1
+  done
+  fail "the daemon did not start: $(tail -3 "$WORK/daemon.log")"
+}
+
 case "$case_name" in
   window-id)
     start_host 400 300
@@ -67,39 +108,51 @@ case "$case_name" in
     wait_for_exit "$PROGRAM" 1
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
+  no-fonts)
+    # On the root window, as the daemon starts it, with no font installed.
+    without_fonts
+    start_program --root
+    wait_for_lit 0 0 1024 768 20000 10
+    expect_running "$PROGRAM" "without fonts"
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+    ;;
   bad-speed)
     STATUS=0
     "$KORVANE" -root -speed 9 >"$WORK/stdout" 2>"$WORK/stderr" || STATUS=$?
     [ "$STATUS" = 1 ] || fail "exit status $STATUS"
     [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
+  own-window)
+    # -window, among the standard options XScreenSaver may add: a window of its
+    # own, at the settings' default speed rather than the stored one.
+    store_speed 0
+    KORVANE_REPORT_SPEED="$WORK/speed" start_program -window -install -visual default -fps -delay 20000
+    WINDOW=$(wait_for_window KORVANE)
+    [ "$("$XPROBE" size "$WINDOW")" = "640 480" ] || fail "window is $("$XPROBE" size "$WINDOW")"
+    read -r x y _ <<<"$("$XPROBE" place "$WINDOW")"
+    wait_for_lit "$x" "$y" 640 480 3000
+    [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
+    screenshot hack-own-window
+    # The daemon owns the input in its window; in ours too, nothing of it ends the hack.
+    xdotool mousemove $((x + 100)) $((y + 100)) key a click 1
+    "$XPROBE" close "$WINDOW"
+    wait_for_exit "$PROGRAM" 2
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
   daemon)
-    # Debian's xscreensaver, set to run only us. It launches no hacks as root.
-    chmod 755 "$WORK"
-    cat >"$WORK/.xscreensaver" <<CONFIG
-mode: one
-selected: 0
-lock: False
-fade: False
-unfade: False
-splash: False
-timeout: 0:30:00
-programs: "Korvane" $KORVANE --root \\n
-CONFIG
-    chmod 644 "$WORK/.xscreensaver"
-    as_user=()
-    [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-    "${as_user[@]}" env HOME="$WORK" xscreensaver -no-splash >"$WORK/daemon.log" 2>&1 &
-    STARTED+=($!)
-    for i in $(seq 50); do
-      "${as_user[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    sleep 4
+    # The speed set for the hack in ~/.xscreensaver wins over the stored one.
+    store_speed 0
+    start_daemon "$KORVANE --root --speed 1"
+    [ "$(wait_for_speed)" = "speed level 2" ] || fail "$(cat "$WORK/speed") at speed 1"
+    wait_for_lit 0 0 1024 768 20000
     screenshot xscreensaver
-    lit=$("$XPROBE" lit 0 0 1024 768)
-    [ "$lit" -gt 20000 ] || fail "the screen shows only $lit lit pixels: $(tail -3 "$WORK/daemon.log")"
-    "${as_user[@]}" env HOME="$WORK" xscreensaver-command -exit >/dev/null 2>&1 || true
+    ;;
+  daemon-default-speed)
+    # At the slider's default the daemon names no speed: the hack still runs at it.
+    store_speed 0
+    start_daemon "$KORVANE --root"
+    [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
+    wait_for_lit 0 0 1024 768 20000
     ;;
   *) fail "unknown case $case_name" ;;
 esac

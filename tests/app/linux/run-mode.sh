@@ -7,12 +7,13 @@ case "$case_name" in
   # Twice the page fits, and 2.25 times would be the largest fit.
   sharp-1080) start_display 1920x1080 ;;
   # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
+  two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
   *) start_display 1280x720 ;;
 esac
 FADE_IN=2.5  # the set-up's fade-in: 103 vertical blanks at 60 Hz, and a margin
 
 start_saver() {
-  start_program /s
+  KORVANE_REPORT_FIRST_FRAME=1 start_program /s
   WINDOW=$(wait_for_window KORVANE)
 }
 
@@ -39,6 +40,20 @@ case "$case_name" in
   covers)
     start_saver
     [ "$("$XPROBE" size "$WINDOW")" = "1280 720" ] || fail "window is $("$XPROBE" size "$WINDOW")"
+    ;;
+  two-screens)
+    # Two X screens: SDL counts each as a display whose area starts at 0,0, and
+    # a window is always made on the first; a black one for the second would
+    # hide the page there. (Side-by-side monitors need several outputs of one
+    # screen, which Xvfb does not have; the placement test covers them.)
+    start_saver
+    [ "$("$XPROBE" place "$WINDOW")" = "0 0 1280 720" ] || fail "window at $("$XPROBE" place "$WINDOW")"
+    wait_for_lit 160 0 960 720 20000
+    wait_for_lit 160 0 400 300 2000
+    # Every window is made before the first picture.
+    [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than the page's window on the first screen"
+    wait_for_frames
+    screenshot two-screens
     ;;
   scene)
     start_saver
@@ -83,18 +98,67 @@ case "$case_name" in
   exit-f10) exit_case key F10 ;;
   exit-click) exit_case click 1 ;;
   mouse)
+    # Mouse events as the other system's queue gives them: at most one move per
+    # turn of the message loop, more than six in a second end the saver.
+    xdotool mousemove 640 360
     start_saver
-    # The window appearing under the pointer is a move of its own: let a tick pass after it.
-    wait_for_scene
-    # Six moves in a moment are tolerated, even if a tick falls among them.
-    moves() { local x; for x in "$@"; do echo mousemove "$x" 300; done; }
-    xdotool $(moves 100 200 300 400 500 600)
-    sleep 1.2
-    expect_running "$PROGRAM" "six mouse moves"
-    # A burst is not: one xdotool, so that the moves come close together.
-    xdotool $(moves $(seq 100 20 700))
+    wait_for_frames
+    # Past a tick of the tolerance's timer, after the move of the window appearing.
+    keeps_moving "$WINDOW" 1200 "the start"
+    "$XPROBE" moves 6 300 >/dev/null
+    keeps_moving "$WINDOW" 1200 "six moves"
+    took=$("$XPROBE" moves 30 20)
+    [ "$took" -le 30 ] || fail "the burst of 30 moves took $took ms, not 30 at most"
+    keeps_moving "$WINDOW" 1200 "a burst of 30 moves in $took ms"
+    "$XPROBE" moves 100 1000 >/dev/null &
+    STARTED+=($!)
     wait_for_exit "$PROGRAM" 6
-    [ "$STATUS" = 0 ] || fail "burst: exit status $STATUS"
+    [ "$STATUS" = 0 ] || fail "steady movement: exit status $STATUS"
+    ;;
+  click-after-focus-loss)
+    # A click on the saver after another window took the focus ends it with its
+    # fade; moves over the inactive saver neither end it nor beep.
+    "$XPROBE" bells >"$WORK/bells" &
+    STARTED+=($!)
+    start_host 200 100
+    for i in $(seq 100); do grep -q ready "$WORK/bells" && break; sleep 0.05; done
+    xdotool mousemove 640 360
+    start_saver
+    wait_for_frames
+    xdotool windowfocus --sync "$HOST"
+    wait_for_stillness "$WINDOW"
+    "$XPROBE" moves 30 900 >/dev/null
+    expect_running "$PROGRAM" "moves over the inactive saver"
+    # A bell of our own, so that the listener is known to hear them.
+    "$XPROBE" bell
+    for i in $(seq 100); do [ "$(grep -c bell "$WORK/bells")" -ge 1 ] && break; sleep 0.05; done
+    [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "$(grep -c bell "$WORK/bells") bells before the click, not our one"
+    "$XPROBE" fade "$WINDOW" >"$WORK/fade" &
+    fade=$!
+    STARTED+=("$fade")
+    xdotool click 1
+    wait_for_exit "$PROGRAM" 6
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    wait "$fade" || fail "the window's brightness could not be followed"
+    read -r first least dimmed <"$WORK/fade"
+    echo "fade: brightness $first down to $least, $dimmed samples on the way"
+    [ "$dimmed" -ge 5 ] && [ $((least * 10)) -lt "$first" ] ||
+      fail "no fade: brightness from $first down to $least, $dimmed samples on the way"
+    [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "the saver beeped $(($(grep -c bell "$WORK/bells") - 1)) times"
+    ;;
+  blanking)
+    # The display's own blanking (and with it the monitor's sleep) still comes
+    # after its delay while the saver runs.
+    start_saver
+    wait_for_frames
+    # Set while the saver is connected: the server forgets it when no client is.
+    "$XPROBE" blank-after 1
+    for i in $(seq 100); do
+      [ "$("$XPROBE" blanked)" = 1 ] && break
+      sleep 0.1
+    done
+    [ "$("$XPROBE" blanked)" = 1 ] || fail "the display did not blank within 10 s of a 1 s delay"
+    expect_running "$PROGRAM" "blanking"
     ;;
   sigterm | sigint)
     start_saver
@@ -141,6 +205,31 @@ case "$case_name" in
     start_program /a 1234
     wait_for_exit "$PROGRAM" 1
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+    ;;
+  help)
+    # Without a display, on stdout, with success.
+    for option in --help -h; do
+      status=0
+      DISPLAY= WAYLAND_DISPLAY= "$KORVANE" "$option" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+      [ "$status" = 0 ] || fail "$option: exit status $status"
+      [ ! -s "$WORK/stderr" ] || fail "$option: stderr: $(cat "$WORK/stderr")"
+      head -n 1 "$WORK/stdout" | grep -q '^usage: korvane' || fail "$option: stdout: $(head -n 3 "$WORK/stdout")"
+      for word in /c /p /a -root -window -window-id -speed -version; do
+        grep -q -- "$word" "$WORK/stdout" || fail "$option: the usage says nothing of $word"
+      done
+    done
+    status=0
+    DISPLAY= WAYLAND_DISPLAY= "$KORVANE" --version >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    [ "$status" = 0 ] || fail "--version: exit status $status"
+    grep -Eqx 'korvane [0-9]+\.[0-9]+\.[0-9]+' "$WORK/stdout" || fail "--version: $(cat "$WORK/stdout")"
+    ;;
+  no-fonts)
+    # The text is built in: no font is needed, so none being installed changes nothing.
+    without_fonts
+    start_saver
+    wait_for_lit 160 0 960 720 20000 10
+    expect_running "$PROGRAM" "without fonts"
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   no-display)

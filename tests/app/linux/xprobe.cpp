@@ -4,17 +4,33 @@
 //   xprobe uneven X Y W H N how many of the area's N x N squares (from X, Y on)
 //                           hold more than one colour
 //   xprobe row WINDOW Y     one row of a window as runs of colours: "000000*3 ff0000*149"
+//   xprobe hash WINDOW      a hash of all the window's pixels, to tell whether its picture changed
 //   xprobe size WINDOW      the window's width and height
 //   xprobe owner WINDOW     the window it is transient for, 0 for none
 //   xprobe parent WINDOW    the window's parent
+//   xprobe place WINDOW     the window's place on the screen and size: "X Y W H"
+//   xprobe moves N MS       moves the pointer N times by a pixel, evenly over MS ms;
+//                           prints how many ms passed from the first to the last
+//   xprobe bell             rings the bell
+//   xprobe bells            prints "ready", then a line for every bell rung; lives until killed
+//   xprobe blank-after S    the server's own screen saver starts after S idle seconds
+//   xprobe blanked          1 while the server's screen saver is on, else 0
+//   xprobe close WINDOW     asks the window to close, as a window manager's close button does
+//   xprobe fade WINDOW      follows the window's brightness until it is gone: "FIRST MIN DIMMED",
+//                           DIMMED the samples between a tenth and nine tenths of FIRST
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -23,9 +39,17 @@ namespace {
 volatile std::sig_atomic_t stop = 0;
 
 int Usage() {
-  std::fputs("usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | size WINDOW | owner WINDOW | parent WINDOW\n", stderr);
+  std::fputs(
+      "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
+      "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
+      "              blanked | close WINDOW | fade WINDOW\n",
+      stderr);
   return 2;
 }
+
+// Set while a call may name a window that has gone.
+bool tolerateErrors = false;
+bool errorSeen = false;
 
 unsigned long Rgb(XImage* image, int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFFul; }
 
@@ -103,6 +127,20 @@ int Row(Display* display, Window window, int y) {
   return 0;
 }
 
+int Hash(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return 1;
+  unsigned long long hash = 14695981039346656037ull;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) hash = (hash ^ Rgb(image, x, y)) * 1099511628211ull;
+  XDestroyImage(image);
+  std::printf("%016llx\n", hash);
+  return 0;
+}
+
 int Size(Display* display, Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return 1;
@@ -126,6 +164,114 @@ int Parent(Display* display, Window window) {
   return 0;
 }
 
+int Place(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+  std::printf("%d %d %d %d\n", x, y, attributes.width, attributes.height);
+  return 0;
+}
+
+// Warps, as a quick hand would move: each a motion event of its own.
+int Moves(Display* display, int count, int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  Window root = DefaultRootWindow(display), child;
+  int x = 0, y = 0, wx, wy;
+  unsigned mask;
+  XQueryPointer(display, root, &root, &child, &x, &y, &wx, &wy, &mask);
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    if (count > 1) std::this_thread::sleep_until(start + std::chrono::microseconds(1000ll * milliseconds * i / (count - 1)));
+    XWarpPointer(display, None, root, 0, 0, 0, 0, x + (i % 2 == 0 ? 1 : 0), y);
+    XFlush(display);
+  }
+  // From the first move sent to the last.
+  const auto took = Clock::now() - start;
+  XSync(display, False);
+  std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  return 0;
+}
+
+int Bells(Display* display) {
+  int opcode, event, error, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) return 1;
+  XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+  XSync(display, False);
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent next;
+    XNextEvent(display, &next);
+    if (next.type == event && reinterpret_cast<XkbAnyEvent&>(next).xkb_type == XkbBellNotify) {
+      std::puts("bell");
+      std::fflush(stdout);
+    }
+  }
+}
+
+int Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
+int Blanked(Display* display) {
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) return 1;
+  std::printf("%d\n", info->state == ScreenSaverOn ? 1 : 0);
+  XFree(info);
+  return 0;
+}
+
+// The sum of every colour channel of the window's pixels; -1 once it is gone.
+long long Brightness(Display* display, Window window) {
+  tolerateErrors = true;
+  errorSeen = false;
+  XWindowAttributes attributes;
+  XImage* image = nullptr;
+  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+    image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                      ZPixmap);
+  }
+  XSync(display, False);
+  tolerateErrors = false;
+  if (!image || errorSeen) {
+    if (image) XDestroyImage(image);
+    return -1;
+  }
+  long long sum = 0;
+  for (int y = 0; y < attributes.height; y += 2)
+    for (int x = 0; x < attributes.width; x += 2) {
+      const unsigned long rgb = Rgb(image, x, y);
+      sum += long(rgb >> 16) + long((rgb >> 8) & 0xFF) + long(rgb & 0xFF);
+    }
+  XDestroyImage(image);
+  return sum;
+}
+
+int Fade(Display* display, Window window) {
+  const long long first = Brightness(display, window);
+  if (first <= 0) return 1;
+  long long least = first;
+  int dimmed = 0;
+  for (long long now; (now = Brightness(display, window)) >= 0;) {
+    least = std::min(least, now);
+    dimmed += now * 10 > first && now * 10 < first * 9;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::printf("%lld %lld %d\n", first, least, dimmed);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +281,11 @@ int main(int argc, char** argv) {
     std::fputs("xprobe: no display\n", stderr);
     return 1;
   }
-  XSetErrorHandler([](Display*, XErrorEvent*) -> int { std::exit(1); });
+  XSetErrorHandler([](Display*, XErrorEvent*) -> int {
+    if (!tolerateErrors) std::exit(1);
+    errorSeen = true;
+    return 0;
+  });
   const std::string command = argv[1];
   const auto number = [&](int i) { return std::strtol(argv[i], nullptr, 0); };
   if (command == "host" && argc == 4) return Host(display, int(number(2)), int(number(3)));
@@ -144,8 +294,25 @@ int main(int argc, char** argv) {
     return Uneven(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)), int(number(6)));
   }
   if (command == "row" && argc == 4) return Row(display, Window(number(2)), int(number(3)));
+  if (command == "hash" && argc == 3) return Hash(display, Window(number(2)));
   if (command == "size" && argc == 3) return Size(display, Window(number(2)));
   if (command == "owner" && argc == 3) return Owner(display, Window(number(2)));
   if (command == "parent" && argc == 3) return Parent(display, Window(number(2)));
+  if (command == "place" && argc == 3) return Place(display, Window(number(2)));
+  if (command == "moves" && argc == 4) return Moves(display, int(number(2)), int(number(3)));
+  if (command == "bell" && argc == 2) {
+    XBell(display, 0);
+    XSync(display, False);
+    return 0;
+  }
+  if (command == "bells" && argc == 2) return Bells(display);
+  if (command == "blank-after" && argc == 3) {
+    XSetScreenSaver(display, int(number(2)), 0, DefaultBlanking, DefaultExposures);
+    XSync(display, False);
+    return 0;
+  }
+  if (command == "blanked" && argc == 2) return Blanked(display);
+  if (command == "close" && argc == 3) return Close(display, Window(number(2)));
+  if (command == "fade" && argc == 3) return Fade(display, Window(number(2)));
   return Usage();
 }

@@ -7,6 +7,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../linux/common.sh"
 export WINEDEBUG=-all
 
 wine_cleanup() {
+  # The prefix is shared: the next test has the desktop's own scale again.
+  if [ -n "${SCALED:-}" ]; then
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+  fi
   cleanup
   # Nothing of this test's may live on into the next one, which has another display.
   wineserver -k 2>/dev/null || true
@@ -19,6 +23,12 @@ windows_path() {
   local path
   path=$(realpath "$1")
   echo "Z:${path//\//\\}"
+}
+
+# scale_desktop DPI: the desktop's dots per inch for the programs started after it.
+scale_desktop() {
+  SCALED=1
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
 }
 
 # start_saver ARGS...: korvane.scr in the background; PROGRAM is its pid.
@@ -38,6 +48,19 @@ wait_for_scene() {
     sleep 0.5
   done
   fail "no scene on the screen (only $colours colours)"
+}
+
+# The stand-in PASSWORD.CPL's answer file and record, in the system folder.
+PASSWORD_ANSWER="$WINEPREFIX/drive_c/windows/system32/korvane-password-answer.txt"
+PASSWORD_LOG="$WINEPREFIX/drive_c/windows/system32/korvane-password.log"
+
+# The password check as the saver reads it: "ScreenSaveUsePassword" 1, or none.
+use_password() {
+  if [ "$1" = yes ]; then
+    wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
+  else
+    wine reg delete 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /f >/dev/null 2>&1 || true
+  fi
 }
 
 # The stored speed as the registry itself tells it: 0x5, or none.

@@ -46,11 +46,42 @@ case "$1" in
     closes_with Escape
     [ "$(stored_speed)" = none ] || fail "Esc stored $(stored_speed)"
     ;;
+  scaled)
+    # At 150 %, the design's pixels scaled with it and the dialog still centred.
+    scale_desktop 144
+    start_saver /c
+    window=$(wait_for_window "$CAPTION")
+    screenshot windows-dialog-scaled
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -eq 561 ] && [ "$HEIGHT" -eq 300 ] || fail "client area ${WIDTH}x${HEIGHT}, not 561x300"
+    centre_x=$((X + WIDTH / 2))
+    [ $((centre_x - 512)) -ge -2 ] && [ $((centre_x - 512)) -le 2 ] || fail "centre x $centre_x"
+    closes_with Right Return
+    [ "$(stored_speed)" = 0x5 ] || fail "stored $(stored_speed), not 0x5"
+    ;;
   owner)
     # A window of ours in the foreground starts the dialog, then uses its close box.
     forget_speed
-    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" || fail "the dialog's owner"
+    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" /c || fail "the dialog's owner"
     [ "$(stored_speed)" = none ] || fail "the close box stored $(stored_speed)"
+    ;;
+  no-argument)
+    # The .scr file's "Configure" verb: no argument at all.
+    forget_speed
+    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" none || fail "the dialog without an argument"
+    ;;
+  settings-button)
+    # The Settings button names its page after a colon; 1234 is no window here.
+    forget_speed
+    start_saver /c:1234
+    wait_for_window "$CAPTION" >/dev/null
+    closes_with Right Return
+    [ "$(stored_speed)" = 0x5 ] || fail "stored $(stored_speed), not 0x5"
+    ;;
+  settings-owner)
+    # The page it names owns the dialog, even when another window is in front.
+    forget_speed
+    wine "$WINE_PROBE" owner "$(windows_path "$KORVANE_SCR")" /c: || fail "the dialog's owner from /c:<n>"
     ;;
   *) fail "unknown case $1" ;;
 esac

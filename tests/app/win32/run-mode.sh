@@ -4,13 +4,12 @@
 source "$(dirname "$0")/common.sh"
 
 start_display 1024x768
-# A password is asked for only where one is set, and this system has no PASSWORD.CPL.
-if [ "$1" = password-without-check ]; then
-  wine reg add 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /t REG_DWORD /d 1 /f >/dev/null
-else
-  wine reg delete 'HKCU\Control Panel\desktop' /v ScreenSaveUsePassword /f >/dev/null 2>&1 || true
-fi
-start_saver /s
+# A password is asked for only where one is set, and without its answer file
+# this system's PASSWORD.CPL does not load.
+rm -f "$PASSWORD_ANSWER"
+use_password "$([ "$1" = password-without-check ] && echo yes || echo no)"
+# The switch is compared without regard to case.
+start_saver "$([ "$1" = upper-s ] && echo /S || echo /s)"
 wait_for_window KORVANE >/dev/null
 wait_for_scene
 
@@ -35,6 +34,14 @@ case "$1" in
     expect_running "$PROGRAM" "'-' changes the speed only"
     ends_with key Escape
     ;;
+  upper-s) ends_with key x ;;
+  tab)
+    # Posted, as the system's key translation makes it, so no keyboard map matters.
+    wine "$WINE_PROBE" tab || fail "Tab"
+    wait_for_exit "$PROGRAM" 20
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after 'x'"
+    ;;
+  ctrl-i) ends_with key ctrl+i ;;  # the same character as Tab, from a letter
   exit-alt) ends_with key alt ;;
   exit-click) ends_with click 1 ;;
   password-without-check) ends_with key x ;;

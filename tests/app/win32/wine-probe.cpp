@@ -1,13 +1,21 @@
 // Checks of the Windows backend under Wine that need a program of their own:
 //   wine-probe wipe        the preview in this process: the wipe on the screen
 //   wine-probe canvases    the preview's window and screen canvases
-//   wine-probe glyphs      the canvas text face draws Hangul
 //   wine-probe saver       the running saver's window: topmost over the whole
 //                          virtual screen, SC_SCREENSAVE answered with 1
 //   wine-probe activation  the running saver's scene stops while another
 //                          window is active and moves again when it is back
-//   wine-probe owner SCR   the dialog (SCR /c) is owned by the window in the
-//                          foreground, which is disabled until it closes
+//   wine-probe tab         the running saver: a posted Tab character leaves it
+//                          running with its scene, then 'x' is posted
+//   wine-probe fade        the running saver: 'x' is posted, and the screen
+//                          fades to black before the window goes
+//   wine-probe kept        the running saver: 'x' is posted, the password check
+//                          is asked (LOG names it) and the scene goes on
+//   wine-probe owner SCR HOW  the dialog is owned by the window in the
+//                          foreground (HOW "/c", or "none": no argument), or
+//                          by the window it names ("/c:" and its handle), which
+//                          is disabled until it closes
+//   wine-probe resources SCR  the description string 1 and the icon in SCR
 // Exit code 0 when every check held.
 #include <algorithm>
 #include <cstdio>
@@ -18,13 +26,15 @@
 #include "platform/headless/Backend.h"
 #include "platform/SteadyClock.h"
 #include "platform/vcl/Application.h"
-#include "platform/win32/GdiGlyphs.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Os.h"
 #include "platform/win32/Win32Preview.h"
 #include "platform/win32/Win32Registry.h"
 #include "shell/Startup.h"
 #include "shell/Preview.h"
+
+// Last: its <windows.h> must come after Win32.h has taken away the macros
+// that would rename the methods of our interfaces.
 #include "MessagePump.h"
 
 namespace {
@@ -180,34 +190,47 @@ bool Canvases() {
   return ok;
 }
 
-// ---- glyphs ---------------------------------------------------------------
-
-bool Glyphs() {
-  GdiGlyphs glyphs;
-  std::printf("face: %s\n", win32::Utf8(glyphs.Face()).c_str());
-  const auto inked = [](const GlyphMask& mask) {
-    return std::count(mask.Bits.begin(), mask.Bits.end(), uint8_t(1));
-  };
-  const GlyphMask hangul = glyphs.Render(U'속', 16);
-  const GlyphMask letter = glyphs.Render(U'A', 16);
-  const GlyphMask space = glyphs.Render(U' ', 16);
-  bool ok = Check(FaceCovers(glyphs.Face(), L"속도"), "the face has Hangul");
-  ok &= Check(hangul.Width > 4 && hangul.Height > 4 && inked(hangul) > 10, "a Hangul syllable is inked");
-  ok &= Check(hangul.Bits.size() == size_t(hangul.Width) * size_t(hangul.Height), "one byte per mask pixel");
-  ok &= Check(letter.Advance > 0 && letter.Top > 0 && letter.Top <= glyphs.Ascent(16), "'A' stands on the baseline");
-  ok &= Check(space.Advance > 0 && inked(space) == 0, "a space advances without ink");
-  ok &= Check(glyphs.Ascent(32) > glyphs.Ascent(16), "a larger size has a larger ascent");
-  return ok;
-}
-
 // ---- the running saver ------------------------------------------------------
 
-bool Saver() {
+HWND FindSaver() {
   HWND saver = nullptr;
   for (int look = 0; look < 300 && !saver; ++look) {
     saver = FindWindowW(L"TKORVANE", L"KORVANE");
     if (!saver) Sleep(100);
   }
+  return saver;
+}
+
+bool SaverRunning() {
+  BOOL running = FALSE;
+  SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+  return running != FALSE;
+}
+
+// Whether the screen changes within a while.
+bool Animating() {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const std::vector<uint32_t> before = ScreenPixels(0, 0, width, height);
+  for (int look = 0; look < 20; ++look) {
+    Pump(100);
+    if (ScreenPixels(0, 0, width, height) != before) return true;
+  }
+  return false;
+}
+
+// Returns once the saver has dealt with every message posted to it before:
+// each sent message is answered at the saver's next look at its queue, and
+// the saver takes what waits there before it looks again.
+bool Settled(HWND saver) {
+  for (int trip = 0; trip < 3; ++trip) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(saver, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer)) return false;
+  }
+  return true;
+}
+
+bool Saver() {
+  HWND saver = FindSaver();
   bool ok = Check(saver != nullptr, "the saver's window \"KORVANE\"");
   if (!saver) return false;
   ok &= Check((GetWindowLongW(saver, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "topmost");
@@ -222,20 +245,83 @@ bool Saver() {
   const bool answered =
       SendMessageTimeoutW(saver, WM_SYSCOMMAND, 0xF140, 0, SMTO_ABORTIFHUNG, 10000, &answer) != 0;  // SC_SCREENSAVE
   ok &= Check(answered && answer == 1, "SC_SCREENSAVE is answered with 1");
-  BOOL running = FALSE;
-  SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
-  ok &= Check(running != FALSE, "the system is told that a saver runs");
+  ok &= Check(SaverRunning(), "the system is told that a saver runs");
+  return ok;
+}
+
+// ---- keys and the exit ---------------------------------------------------------
+
+bool Tab() {
+  HWND saver = FindSaver();
+  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
+  PostMessageW(saver, WM_CHAR, '\t', 0);
+  bool ok = Check(Settled(saver), "the saver takes its messages");
+  ok &= Check(IsWindow(saver) && SaverRunning(), "Tab leaves the saver running");
+  ok &= Check(Animating(), "and its scene moving");
+  PostMessageW(saver, WM_CHAR, 'x', 0);
+  return ok;
+}
+
+// The screen's brightness, the sum of all channels over a grid of points.
+uint64_t Brightness() {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  uint64_t sum = 0;
+  for (const uint32_t pixel : ScreenPixels(0, 0, width, height))
+    sum += (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF);
+  return sum;
+}
+
+bool Fade() {
+  HWND saver = FindSaver();
+  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
+  const uint64_t scene = Brightness();
+  PostMessageW(saver, WM_CHAR, 'x', 0);
+  // Between the scene and black while the window is still there.
+  bool dimmed = false, black = false;
+  for (int look = 0; look < 600 && IsWindow(saver); ++look) {
+    const uint64_t now = Brightness();
+    if (!IsWindow(saver)) break;
+    dimmed |= now > 0 && now * 10 < scene * 8;
+    black |= now * 100 < scene;
+    Sleep(20);
+  }
+  std::printf("brightness of the scene %llu\n", static_cast<unsigned long long>(scene));
+  bool ok = Check(scene > 0, "the scene lights the screen");
+  ok &= Check(dimmed, "the screen dims before the window goes");
+  ok &= Check(black, "down to black");
+  ok &= Check(!IsWindow(saver), "then the window goes");
+  return ok;
+}
+
+// LOG is the password library's record; its last line must name a check of
+// the saver's window.
+bool Kept(const char* log) {
+  HWND saver = FindSaver();
+  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
+  PostMessageW(saver, WM_CHAR, 'x', 0);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "verify %lu\n", static_cast<unsigned long>(win32::ToHandle(saver)));
+  std::string record;
+  for (int look = 0; look < 400 && record != expected; ++look) {
+    if (FILE* file = std::fopen(log, "r")) {
+      char line[128];
+      while (std::fgets(line, sizeof line, file)) record = line;
+      std::fclose(file);
+    }
+    if (record != expected) Sleep(50);
+  }
+  std::printf("last record: %s", record.c_str());
+  bool ok = Check(record == expected, "the password check is asked about the saver's window");
+  ok &= Check(Settled(saver), "the saver takes its messages");
+  ok &= Check(IsWindow(saver) && SaverRunning(), "a wrong password leaves the saver running");
+  ok &= Check(Animating(), "and its scene moving");
   return ok;
 }
 
 // ---- activation ---------------------------------------------------------------
 
 bool Activation() {
-  HWND saver = nullptr;
-  for (int look = 0; look < 300 && !saver; ++look) {
-    saver = FindWindowW(L"TKORVANE", L"KORVANE");
-    if (!saver) Sleep(100);
-  }
+  HWND saver = FindSaver();
   if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   // Whether the screen changes within a while.
@@ -260,12 +346,18 @@ bool Activation() {
 
 // ---- the dialog's owner ----------------------------------------------------
 
-bool Owner(const char* saver) {
-  HWND owner = SolidWindow(RGB(128, 128, 128), 50, 50, 200, 150);
-  SetForegroundWindow(owner);
+bool Owner(const char* saver, const std::string& how) {
+  // Settings names its own page, which need not be the window in front.
+  HWND named = SolidWindow(RGB(64, 64, 64), 300, 50, 200, 150);
+  HWND front = SolidWindow(RGB(128, 128, 128), 50, 50, 200, 150);
+  SetForegroundWindow(front);
   Pump(300);
-  bool ok = Check(GetForegroundWindow() == owner, "our window is in the foreground");
-  std::string command = "\"" + std::string(saver) + "\" /c";
+  bool ok = Check(GetForegroundWindow() == front, "our window is in the foreground");
+  std::string command = "\"" + std::string(saver) + "\"";
+  if (how == "/c:") command += " /c:" + std::to_string(win32::ToHandle(named));
+  else if (how != "none") command += " " + how;
+  HWND owner = how == "/c:" ? named : front;
+  std::printf("%s\n", command.c_str());
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -278,8 +370,10 @@ bool Owner(const char* saver) {
   }
   ok &= Check(dialog != nullptr, "the dialog opens");
   if (dialog) {
-    ok &= Check(GetWindow(dialog, GW_OWNER) == owner, "owned by the window in the foreground at the start");
+    ok &= Check(GetWindow(dialog, GW_OWNER) == owner,
+                how == "/c:" ? "owned by the window it names" : "owned by the window in the foreground at the start");
     ok &= Check(!IsWindowEnabled(owner), "which is disabled while the dialog is open");
+    ok &= Check(IsWindowEnabled(owner == front ? named : front) != FALSE, "the other window is not");
     // The title bar's close box.
     PostMessageW(dialog, WM_CLOSE, 0, 0);
   }
@@ -291,7 +385,70 @@ bool Owner(const char* saver) {
   ok &= Check(ended && exitCode == 0, "the close box ends the dialog with exit code 0");
   ok &= Check(IsWindowEnabled(owner) != FALSE, "the owner is enabled again");
   ok &= Check(GetForegroundWindow() == owner, "and in the foreground");
-  DestroyWindow(owner);
+  DestroyWindow(front);
+  DestroyWindow(named);
+  return ok;
+}
+
+// ---- the resources -------------------------------------------------------------
+
+bool Resources(const char* saver) {
+  HMODULE module = LoadLibraryExW(win32::Wide(saver).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!Check(module != nullptr, "the saver loads as data")) return false;
+  wchar_t description[64] = {};
+  const int length = LoadStringW(module, 1, description, 64);
+  std::printf("string 1: \"%s\"\n", win32::Utf8(description).c_str());
+  bool ok = Check(length == 7 && std::wstring(description) == L"KORVANE", "string 1, the description, is KORVANE");
+  HICON icon = LoadIconW(module, MAKEINTRESOURCEW(100));
+  ok &= Check(icon != nullptr, "LoadIcon finds the icon");
+  ICONINFO info{};
+  BITMAP colour{};
+  if (icon && GetIconInfo(icon, &info)) {
+    GetObjectW(info.hbmColor, sizeof colour, &colour);
+    std::printf("icon: %ldx%ld, %d bits\n", colour.bmWidth, colour.bmHeight, colour.bmBitsPixel);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+  }
+  ok &= Check(colour.bmWidth == GetSystemMetrics(SM_CXICON) && colour.bmHeight == GetSystemMetrics(SM_CYICON),
+              "at the system's icon size");
+  // Each size drawn for itself, up to the large one Explorer shows: the icon
+  // group's entries, each an image the system can make an icon of.
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bits;
+    DWORD bytes;
+    WORD id;
+  };
+  struct Group {
+    WORD reserved, type, count;
+    GroupEntry entries[1];
+  };
+#pragma pack(pop)
+  std::vector<int> sizes;
+  if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(100), MAKEINTRESOURCEW(14))) {  // RT_GROUP_ICON
+    const auto* group = static_cast<const Group*>(LockResource(LoadResource(module, found)));
+    for (int i = 0; group && i < group->count; ++i) {
+      const GroupEntry& entry = group->entries[i];
+      const int size = entry.width == 0 ? 256 : entry.width;
+      HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry.id), MAKEINTRESOURCEW(3));  // RT_ICON
+      auto* bits = image ? static_cast<BYTE*>(LockResource(LoadResource(module, image))) : nullptr;
+      HICON made = bits ? CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000, size,
+                                                   size, 0)
+                        : nullptr;
+      std::printf("icon image %d: %dx%d, %d bits, %s\n", entry.id, size, entry.height == 0 ? 256 : entry.height,
+                  entry.bits, made ? "loads" : "does not load");
+      if (made) {
+        sizes.push_back(size);
+        DestroyIcon(made);
+      }
+    }
+  }
+  for (const int size : {16, 32, 48, 256}) {
+    const std::string what = "an image of " + std::to_string(size) + " pixels";
+    ok &= Check(std::find(sizes.begin(), sizes.end(), size) != sizes.end(), what.c_str());
+  }
+  FreeLibrary(module);
   return ok;
 }
 
@@ -299,17 +456,22 @@ bool Owner(const char* saver) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: wine-probe wipe|canvases|glyphs|saver|activation|owner <korvane.scr>\n");
+    std::fprintf(stderr,
+                 "usage: wine-probe wipe|canvases|saver|activation|tab|fade|kept LOG|owner SCR HOW|"
+                 "resources SCR\n");
     return 2;
   }
   const std::string what = argv[1];
   bool ok = false;
   if (what == "wipe") ok = Preview();
   else if (what == "canvases") ok = Canvases();
-  else if (what == "glyphs") ok = Glyphs();
   else if (what == "saver") ok = Saver();
   else if (what == "activation") ok = Activation();
-  else if (what == "owner" && argc == 3) ok = Owner(argv[2]);
+  else if (what == "tab") ok = Tab();
+  else if (what == "fade") ok = Fade();
+  else if (what == "kept" && argc == 3) ok = Kept(argv[2]);
+  else if (what == "owner" && argc == 4) ok = Owner(argv[2], argv[3]);
+  else if (what == "resources" && argc == 3) ok = Resources(argv[2]);
   else std::fprintf(stderr, "wine-probe: unknown check '%s'\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -76,6 +76,8 @@ TEST_F(ScreenTest, StoredPaletteIsWhatSetPaletteSetNeverWhatSetEntriesWrote) {
   EXPECT_NE(screen.Palette()->GetEntries(0, 255, 2, read), DD_OK);
 }
 
+// Each flip shows its page with the colours as they stood, then steps the
+// cycle: the k-th page shown carries k - 1 steps, the hardware k.
 TEST_F(ScreenTest, EachFlipRotatesTheCycledEntriesByTheStep) {
   application.Activate();
   for (const int32_t step : {5, -5}) {
@@ -83,13 +85,17 @@ TEST_F(ScreenTest, EachFlipRotatesTheCycledEntriesByTheStep) {
     screen.SetPaletteCycle(159, 238, step, 0);
     for (int flip = 1; flip <= 3; ++flip) {
       screen.Flip();
-      const TPaletteEntries& p = backend.Display.Palette();
+      const TPaletteEntries& shown = backend.Display.Palette();
+      const TPaletteEntries& hardware = screen.Palette()->Entries();
       for (int32_t i = 0; i < 80; ++i) {
-        const int32_t from = ((i - step * flip) % 80 + 80) % 80;
-        ASSERT_EQ(p[size_t(159 + i)], Ramp()[size_t(159 + from)]) << step << " flip " << flip << " entry " << i;
+        const int32_t shownFrom = ((i - step * (flip - 1)) % 80 + 80) % 80;
+        const int32_t hardwareFrom = ((i - step * flip) % 80 + 80) % 80;
+        ASSERT_EQ(shown[size_t(159 + i)], Ramp()[size_t(159 + shownFrom)]) << step << " flip " << flip << " entry " << i;
+        ASSERT_EQ(hardware[size_t(159 + i)], Ramp()[size_t(159 + hardwareFrom)])
+            << step << " flip " << flip << " entry " << i;
       }
-      EXPECT_EQ(p[158], Ramp()[158]);
-      EXPECT_EQ(p[239], Ramp()[239]);
+      EXPECT_EQ(shown[158], Ramp()[158]);
+      EXPECT_EQ(shown[239], Ramp()[239]);
     }
   }
   screen.FadeOut(0);

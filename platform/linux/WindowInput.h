@@ -1,0 +1,34 @@
+// The saver window's pointer and focus events as the other system's message
+// queue hands them to the form: in the order they came, mouse moves merged
+// into at most one per look at the queue.
+#pragma once
+
+#include "platform/SaverInput.h"
+
+class WindowInput {
+ public:
+  explicit WindowInput(SaverInput& input) : input_(input) {}
+
+  // A new turn of the message loop: the next move is passed on again.
+  void BeginTurn() { movedThisTurn_ = false; }
+
+  // The focus came to one of the saver's windows, or left them all.
+  void FocusGained();
+  void FocusLost();
+
+  // Over an inactive window, moves and releases are not passed on: the frame
+  // loop stands still there and an exit could not show its fade. A press is
+  // what brings the window back to the front, so it activates it first.
+  void ButtonDown();
+  void ButtonUp();
+  void Moved();
+  // Keys come only to the window with the focus, even before the news of it.
+  void KeyArrived() { FocusGained(); }
+
+  bool Active() const { return active_; }
+
+ private:
+  SaverInput& input_;
+  bool active_ = true;
+  bool movedThisTurn_ = false;
+};

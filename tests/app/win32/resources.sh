@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# korvane.scr's resources as the system's screen-saver settings read them: the
+# description string 1 and the icon. Argument: the case.
+source "$(dirname "$0")/common.sh"
+
+start_display 640x480
+case "$1" in
+  strings-and-icon) wine "$WINE_PROBE" resources "$(windows_path "$KORVANE_SCR")" || fail "the resources" ;;
+  *) fail "unknown case $1" ;;
+esac
