@@ -66,7 +66,7 @@ void RunSaver(LinuxOs& os, x11::Connection* x, const HackOptions& hack) {
                                  glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {
-    desktop::SaverBackend backend(os, registry, glyphs);
+    desktop::SaverBackend backend(os, x, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   }
 }

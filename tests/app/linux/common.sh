@@ -62,6 +62,35 @@ wait_for_exit() {
   fail "still running after $2 s"
 }
 
+# wait_until DESCRIPTION COMMAND...: until the command succeeds; fails after 10 s.
+wait_until() {
+  local what=$1 i
+  shift
+  for i in $(seq 200); do
+    "$@" && return
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+# lit_at_least X Y W H N, lit_none X Y W H: the screen area's lit pixels.
+lit_at_least() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -ge "$5" ]; }
+lit_none() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" = 0 ]; }
+
+# page_shows WINDOW Y: that row of the window holds a picture, not a few flat colours.
+page_shows() { [ "$("$XPROBE" row "$1" "$2" | wc -w)" -gt 8 ]; }
+
+# expect_page_with_bars X Y W H: the page lit in that area, centred on the
+# screen, and the bars around it black.
+expect_page_with_bars() {
+  local x=$1 y=$2 w=$3 h=$4
+  wait_until "the page does not show" lit_at_least "$x" "$y" "$w" "$h" 20000
+  lit_none 0 0 "$x" "$((y + h))" || fail "the left bar is not black"
+  lit_none "$((x + w))" 0 "$x" "$((y + h))" || fail "the right bar is not black"
+  [ "$y" = 0 ] || lit_none "$x" 0 "$w" "$y" || fail "the bar above is not black"
+  [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
+}
+
 # wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
 # shows the first frame after its set-up (slow under the sanitizers).
 wait_for_frames() {

@@ -2,7 +2,12 @@
 # korvane as an XScreenSaver hack under Xvfb. One case per run: hack.sh CASE.
 source "$(dirname "$0")/common.sh"
 case_name=$1
-start_display 1024x768
+case "$case_name" in
+  root-sharp-1080) start_display 1920x1080 ;;
+  # A server without shared memory, as a remote one is to us.
+  no-shm) start_display 1024x768 -extension MIT-SHM ;;
+  *) start_display 1024x768 ;;
+esac
 
 # wait_for_speed: the speed level the scene reported to $WORK/speed.
 wait_for_speed() {
@@ -62,6 +67,27 @@ case "$case_name" in
     [ "$("$XPROBE" lit 0 0 133 100)" = 0 ] || fail "the left bar is not black"
     [ "$("$XPROBE" lit 267 0 133 100)" = 0 ] || fail "the right bar is not black"
     [ "$("$XPROBE" lit 134 0 132 100)" -gt 500 ] || fail "the page does not show after the resize"
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM" 1
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  root-sharp-1080)
+    start_program -root
+    expect_page_with_bars 320 60 1280 960
+    [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
+    ;;
+  no-shm)
+    # The page through the connection. The host is white: black bars are the hack's.
+    start_host 400 100
+    start_program -window-id "$HOST"
+    wait_until "the bars beside the page are not black" lit_none 0 0 133 100
+    lit_none 267 0 133 100 || fail "the right bar is not black"
+    wait_until "the page does not show" page_shows "$HOST" 50
+    # It follows the window's size: 100 x 300 shows the page at 100 x 75 in the middle.
+    xdotool windowsize "$HOST" 100 300
+    wait_until "the bar above is not black after the resize" lit_none 0 0 100 112
+    lit_none 0 188 100 112 || fail "the bar below is not black after the resize"
+    page_shows "$HOST" 150 || fail "the page does not show after the resize"
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM" 1
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"

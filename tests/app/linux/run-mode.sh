@@ -3,12 +3,13 @@
 source "$(dirname "$0")/common.sh"
 case_name=$1
 
-# Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
-if [ "$case_name" = two-screens ]; then
-  start_display 1280x720 -screen 1 800x600x24
-else
-  start_display 1280x720
-fi
+case "$case_name" in
+  # Twice the page fits, and 2.25 times would be the largest fit.
+  sharp-1080) start_display 1920x1080 ;;
+  # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
+  two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
+  *) start_display 1280x720 ;;
+esac
 FADE_IN=2.5  # the set-up's fade-in: 103 vertical blanks at 60 Hz, and a margin
 
 start_saver() {
@@ -63,6 +64,20 @@ case "$case_name" in
     [ "$lit" -gt 20000 ] || fail "the page shows only $lit lit pixels"
     [ "$("$XPROBE" lit 0 0 160 720)" = 0 ] || fail "the left bar is not black"
     [ "$("$XPROBE" lit 1120 0 160 720)" = 0 ] || fail "the right bar is not black"
+    ;;
+  sharp-1080)
+    # The page at twice its size, every page pixel a square of 2 x 2, with
+    # bars on all four sides, not stretched to 1440 x 1080 with uneven pixels.
+    start_saver
+    expect_page_with_bars 320 60 1280 960
+    screenshot run-mode-1080
+    [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
+    ;;
+  sdl-surface)
+    # SDL's window surface, the way video drivers other than X11 take.
+    KORVANE_SDL_SURFACE=1 start_program /s
+    wait_for_window KORVANE >/dev/null
+    expect_page_with_bars 160 0 960 720
     ;;
   keep-running)
     # Speed keys and keys without a character leave the saver running.

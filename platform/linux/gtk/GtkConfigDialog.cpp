@@ -1,9 +1,10 @@
-#include "platform/linux/GtkConfigDialog.h"
+#include "platform/linux/gtk/GtkConfigDialog.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -248,4 +249,26 @@ int GtkConfigDialog::KeyPressed(GtkWidget* window, void* event, GtkConfigDialog*
 int GtkConfigDialog::DeleteEvent(GtkWidget*, void*, GtkConfigDialog* self) {
   self->form_->Close();
   return TRUE;  // CloseWindow has taken the window away already
+}
+
+namespace {
+
+class GtkModule : public DialogModule {
+ public:
+  bool Start() override { return StartGtk(); }
+  EventSource& Events() override { return events_; }
+  std::unique_ptr<DialogView> MakeDialog(const forms::FormDesign& design) override {
+    return std::make_unique<GtkConfigDialog>(design);
+  }
+  void ShowError(const std::string& message) override { ShowGtkError(message); }
+
+ private:
+  GtkEvents events_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) DialogModule* KorvaneDialogModule() {
+  static GtkModule module;
+  return &module;
 }
