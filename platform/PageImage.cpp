@@ -276,6 +276,8 @@ void Spread(const Lookup& lookup, bool enlarged, const uint32_t* __restrict row,
 #else
   (void)lookup;
   (void)enlarged;
+  (void)firsts;
+  (void)offsets;
 #endif
   for (int32_t x = 0; x < width; ++x) target[x] = row[columns[x]];
 }

@@ -138,7 +138,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
 
 namespace {
 
-// Where the file is, for the messages.
+// One line: what failed on which file, and why.
 std::string Reason(const std::string& what, const std::string& path, int error) {
   return "cannot " + what + " " + path + ": " + std::strerror(error);
 }
