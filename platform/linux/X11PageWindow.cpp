@@ -153,6 +153,13 @@ void X11PageWindow::WaitForCopy() {
   const auto deadline = std::chrono::steady_clock::now() + CopyDeadline;
   while (image_->copying) {
     TakeCompletions();
+    // A window that has gone reports no copy; its end stays queued for the owner's events.
+    XEvent destroyed;
+    if (XCheckTypedWindowEvent(display_, ::Window(window_), DestroyNotify, &destroyed)) {
+      XPutBackEvent(display_, &destroyed);
+      gone_ = true;
+      break;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (!image_->copying || left <= 0) break;
@@ -163,6 +170,7 @@ void X11PageWindow::WaitForCopy() {
 }
 
 bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
+  if (gone_) return false;
   const PagePlacement placement = PlacePage(page.Width, page.Height, width_, height_);
   if (placement.Width <= 0 || placement.Height <= 0) return false;
   if (placement != placement_) {

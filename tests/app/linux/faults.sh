@@ -49,6 +49,42 @@ case "$case_name" in
     wait_for_exit "$PROGRAM" 2
     [ "$STATUS" != 0 ] || fail "exit status 0 without a display"
     ;;
+  hack-window-resized-mid-frame)
+    # The daemon's window changing size under the hack, faster than it draws:
+    # every frame may find another size, and the page must follow it.
+    start_host 640 480
+    start_program -window-id "$HOST"
+    wait_for_lit 0 0 640 480 3000
+    for size in 320x200 1x1 900x700 17x500 640x3 800x600 2x2 640x480; do
+      for i in 1 2 3 4 5; do xdotool windowsize "$HOST" "${size%x*}" "${size#*x}"; done
+    done
+    expect_running "$PROGRAM" "the resizes"
+    # 640 x 480 again: the page fills it.
+    wait_for_lit 0 0 640 480 3000
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM" 5
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  hack-window-destroyed-mid-frame)
+    # The window goes while the hack draws into it, at several moments.
+    for delay in 0 0.01 0.05 0.2; do
+      start_host 640 480
+      start_program -window-id "$HOST"
+      wait_for_lit 0 0 640 480 3000
+      sleep "$delay"
+      xdotool windowkill "$HOST" 2>/dev/null || kill "$HOST_PID"
+      wait_for_exit "$PROGRAM" 5
+      [ "$STATUS" = 0 ] || fail "exit status $STATUS after the window went ($delay s)"
+    done
+    ;;
+  hack-x-server-gone)
+    # The display going away must end the hack, not leave it hanging.
+    start_program -root
+    wait_for_lit 0 0 1024 768 20000
+    kill -KILL "$XVFB_PID"
+    wait_for_exit "$PROGRAM" 2
+    [ "$STATUS" != 0 ] || fail "exit status 0 without a display"
+    ;;
   x-server-gone-during-fade-in)
     start_saver
     kill -KILL "$XVFB_PID"
