@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "RegistrySample.h"
 #include "TempFolder.h"
 #include "platform/headless/Backend.h"
 #include "platform/linux/RegistryFile.h"
@@ -99,7 +100,10 @@ TEST(SpeedStoreTest, OverTheRegistryFile) {
     int32_t speedLevel;
   };
   for (const FileCase& c : {FileCase{header + "\"Speed\"=\"3\"\r\n", 4}, FileCase{header + "\"Speed\"=dword:fffffff9\r\n", 1},
-                            FileCase{header + "\"Speed\"=dword:00000009\r\n", 6}, FileCase{"garbage", 4}}) {
+                            FileCase{header + "\"Speed\"=dword:00000009\r\n", 6},
+                            // Speed 5 exported by Wine's registry editor, and speed 2 in an 8-bit file.
+                            FileCase{RegistryFixture("wine-export.reg"), 6}, FileCase{RegistryFixture("regedit4.reg"), 3},
+                            FileCase{"garbage", 4}}) {
     SCOPED_TRACE(c.text);
     WriteFile(path, c.text);
     RegistryFile file(path);
@@ -114,6 +118,28 @@ TEST(SpeedStoreTest, OverTheRegistryFile) {
     EXPECT_STREQ(e.what(), "Failed to set data for 'Speed'");
   }
   EXPECT_EQ(ReadFile(path), "garbage");
+}
+
+// The dialog's write into a file the registry editor exported keeps it the
+// editor's: UTF-16 with its byte-order mark and CRLF, every other value as it was.
+TEST(SpeedStoreTest, TheEditorsExportTakesTheDialogsWrite) {
+  TempFolder folder;
+  const std::string path = folder.Path("registry.reg");
+  const std::string exported = RegistryFixture("wine-export.reg");
+  ASSERT_FALSE(exported.empty()) << "fixture missing";
+  WriteFile(path, exported);
+  RegistryFile file(path);
+  EXPECT_EQ(ReadDialogSpeedPosition(file), 5);
+  StoreSpeed(file, 1);
+  EXPECT_EQ(ReadDialogSpeedPosition(file), 1);
+  auto wide = [](std::string_view ascii) {
+    std::string bytes;
+    for (char c : ascii) bytes += {c, '\0'};
+    return bytes;
+  };
+  std::string expected = exported;
+  expected.replace(expected.find(wide("dword:00000005")), wide("dword:00000005").size(), wide("dword:00000001"));
+  EXPECT_EQ(ReadFile(path), expected);
 }
 
 }  // namespace
