@@ -307,14 +307,17 @@ void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const 
       case 2:
         ExpandRowTwice(lookup, source, target, page.Width);
         break;
-      case 0: {
+      default:
+        if (!lookup.wide) {
+          ExpandRowTimes(lookup, source, target, page.Width, wholeScale_);
+          break;
+        }
+        // The wide spread serves any enlargement.
+        [[fallthrough]];
+      case 0:
         ExpandRow(lookup, source, row_.data(), page.Width);
         Spread(lookup, placement.Width >= page.Width, row_.data(), columns_.data(), groupFirsts_.data(),
                offsets_.data(), target, placement.Width);
-        break;
-      }
-      default:
-        ExpandRowTimes(lookup, source, target, page.Width, wholeScale_);
         break;
     }
     lastSource = sourceRow;
