@@ -18,17 +18,48 @@ fail() {
   exit 1
 }
 
+# How long any wait may take before it counts as a failure: generous, since the
+# sanitizers and a machine busy with other work slow the programs down many times.
+DEADLINE=${KORVANE_TEST_DEADLINE:-30}
+
+# wait_until [-t SECONDS] [-m WHAT] COMMAND...: runs COMMAND every 50 ms until it
+# succeeds; fails after SECONDS (the deadline) with WHAT (or the command) as the
+# reason, and what the command last put in SEEN.
+wait_until() {
+  local seconds=$DEADLINE what=""
+  SEEN=""
+  while [ $# -gt 0 ]; do
+    case $1 in
+      -t) seconds=$2; shift 2 ;;
+      -m) what=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
+  local end=$(($(now_ms) + seconds * 1000))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$end" ] || fail "${what:-$*}: not within $seconds s${SEEN:+ ($SEEN)}"
+    sleep 0.05
+  done
+}
+
+now_ms() {
+  local now=${EPOCHREALTIME/[.,]/}
+  echo $((now / 1000))
+}
+
 # start_display WIDTHxHEIGHT [XVFB-OPTIONS...]: an Xvfb of that size on a free display number.
 start_display() {
   Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  STARTED+=($!)
-  local i
-  for i in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  XVFB_PID=$!
+  STARTED+=("$XVFB_PID")
+  wait_until -m "Xvfb did not start" display_up
   export DISPLAY=":$(cat "$WORK/display")"
+}
+
+display_up() {
+  [ -s "$WORK/display" ] && return
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  return 1
 }
 
 # start_program ARGS...: runs the program in the background; PROGRAM is its pid.
@@ -40,79 +71,129 @@ start_program() {
 
 # wait_for_window NAME: prints the id of the first window of that exact name.
 wait_for_window() {
-  local i id
-  for i in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.05
-  done
-  fail "no window named '$1'"
+  wait_until -m "no window named '$1'" find_window "$1"
+  echo "$FOUND"
 }
 
-# wait_for_exit PID SECONDS: sets STATUS to the exit status; fails if it still runs then.
+find_window() {
+  FOUND=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$FOUND" ]
+}
+
+# wait_for_exit PID: sets STATUS to the exit status; fails if it still runs at the deadline.
 wait_for_exit() {
-  local pid=$1 i
-  for i in $(seq "$(($2 * 20))"); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      STATUS=0
-      wait "$pid" || STATUS=$?
-      return
-    fi
-    sleep 0.05
-  done
-  fail "still running after $2 s"
+  wait_until -m "the program still runs" ended "$1"
+  STATUS=0
+  wait "$1" || STATUS=$?
 }
 
-# wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
-# shows the first frame after its set-up (slow under the sanitizers).
-wait_for_frames() {
-  local i
-  for i in $(seq 400); do
-    grep -q "first frame shown" "$WORK/stderr" && return
-    kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended before its first frame"
-    sleep 0.05
-  done
-  fail "no frame within 20 s"
-}
-
-# wait_for_stillness WINDOW: until the window's picture stays the same for 0.5 s.
-wait_for_stillness() {
-  local i before now same=0
-  before=$("$XPROBE" hash "$1")
-  for i in $(seq 200); do
-    sleep 0.1
-    now=$("$XPROBE" hash "$1")
-    if [ "$now" = "$before" ]; then
-      same=$((same + 1))
-      [ "$same" -ge 5 ] && return
-    else
-      same=0
-    fi
-    before=$now
-  done
-  fail "the picture does not stand still"
-}
-
-# keeps_moving WINDOW MS WHAT: the program keeps running and its picture keeps
-# changing between every two looks for that long (an exit would freeze it for its fade).
-keeps_moving() {
-  local i before now
-  before=$("$XPROBE" hash "$1")
-  for i in $(seq $(($2 / 200))); do
-    sleep 0.2
-    expect_running "$PROGRAM" "$3"
-    now=$("$XPROBE" hash "$1")
-    [ "$now" != "$before" ] || fail "$3: the picture stood still"
-    before=$now
-  done
-}
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 expect_running() {
   kill -0 "$1" 2>/dev/null || fail "$2: the program ended"
 }
 
-# screenshot NAME: the whole screen into $KORVANE_SHOTS when set, for people to look at.
+# wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
+# shows the first frame after its set-up (slow under the sanitizers).
+wait_for_frames() {
+  wait_until -m "no frame" first_frame_shown
+}
+
+first_frame_shown() {
+  grep -q "first frame shown" "$WORK/stderr" && return
+  expect_running "$PROGRAM" "before its first frame"
+  return 1
+}
+
+# wait_for_changes WINDOW N: until the window's picture has changed N times, that
+# is the program has shown at least N more frames, while it keeps running.
+wait_for_changes() {
+  CHANGES=0
+  PICTURE=$("$XPROBE" hash "$1") || fail "the window has gone"
+  wait_until -m "the picture did not change $2 times" picture_changed "$1" "$2"
+}
+
+picture_changed() {
+  local now
+  expect_running "$PROGRAM" "while waiting for frames"
+  now=$("$XPROBE" hash "$1") || fail "the window has gone"
+  [ "$now" = "$PICTURE" ] || CHANGES=$((CHANGES + 1))
+  PICTURE=$now
+  SEEN="$CHANGES changes"
+  [ "$CHANGES" -ge "$2" ]
+}
+
+# wait_for_stillness WINDOW: until the window's picture stays the same for 0.5 s.
+wait_for_stillness() {
+  STILL_SINCE=$(now_ms)
+  PICTURE=$("$XPROBE" hash "$1") || fail "the window has gone"
+  wait_until -m "the picture does not stand still" picture_still "$1"
+}
+
+picture_still() {
+  local now
+  now=$("$XPROBE" hash "$1") || fail "the window has gone"
+  [ "$now" = "$PICTURE" ] || STILL_SINCE=$(now_ms)
+  PICTURE=$now
+  [ $(($(now_ms) - STILL_SINCE)) -ge 500 ]
+}
+
+# wait_for_turn WINDOW: until the window's program has read every event sent to it
+# before: it answers a window manager's ping as it reads its events.
+wait_for_turn() {
+  "$XPROBE" ping "$1" 1 "$DEADLINE" || fail "the program did not answer its window's ping"
+}
+
+# taken_and_running WINDOW: the program has taken every input sent to it before,
+# and that ended nothing: it still draws frames after a second turn. (The exit's
+# fade answers no ping while it lasts, and then the window stands black.)
+taken_and_running() {
+  wait_for_turn "$1"
+  wait_for_changes "$1" 2
+  wait_for_turn "$1"
+  wait_for_changes "$1" 2
+}
+
+# taken_while_still WINDOW PICTURE: the program, its frames stopped, has taken every
+# input sent to it before, and the window still shows PICTURE (a hash): no fade began.
+taken_while_still() {
+  wait_for_turn "$1"
+  wait_for_turn "$1"
+  wait_for_stillness "$1"
+  [ "$PICTURE" = "$2" ] || fail "the picture changed"
+  expect_running "$PROGRAM" "while its frames are stopped"
+}
+
+# follow_brightness WINDOW: our probe follows the window's brightness until it
+# goes; SCENE is its first look.
+follow_brightness() {
+  "$XPROBE" fade "$1" >"$WORK/fade" &
+  FADE=$!
+  STARTED+=("$FADE")
+  wait_until -m "the brightness is not followed" brightness_followed
+  read -r SCENE <"$WORK/fade"
+}
+
+brightness_followed() {
+  [ -s "$WORK/fade" ] && return
+  kill -0 "$FADE" 2>/dev/null || fail "the window's brightness could not be followed"
+  return 1
+}
+
+# followed_brightness: once the window has gone, FIRST LEAST DIMMED LAST as the
+# probe saw them (DIMMED the looks between a tenth and nine tenths of FIRST).
+followed_brightness() {
+  wait "$FADE" || fail "the window's brightness could not be followed"
+  read -r FIRST LEAST DIMMED LAST < <(tail -n 1 "$WORK/fade")
+}
+
+# dimmer_than WINDOW BRIGHTNESS
+dimmer_than() { [ "$("$XPROBE" brightness "$1")" -lt "$2" ]; }
+
+# screenshot NAME [WINDOW]: the whole screen into $KORVANE_SHOTS when set, for people
+# to look at, once the window (when given) has finished drawing.
 screenshot() {
   if [ -n "${KORVANE_SHOTS:-}" ]; then
+    [ -z "${2:-}" ] || wait_for_stillness "$2"
     mkdir -p "$KORVANE_SHOTS"
     import -window root "$KORVANE_SHOTS/$1.png"
   fi
@@ -123,13 +204,9 @@ start_host() {
   "$XPROBE" host "$1" "$2" >"$WORK/host" &
   HOST_PID=$!
   STARTED+=("$HOST_PID")
-  local i
-  for i in $(seq 100); do
-    [ -s "$WORK/host" ] && break
-    sleep 0.05
-  done
+  wait_until -m "the host window did not come up" test -s "$WORK/host"
   HOST=$(cat "$WORK/host")
-  [ -n "$HOST" ] || fail "the host window did not come up"
+  : >"$WORK/host"
 }
 
 # store_speed N: the registry file holds speed N.
@@ -140,12 +217,12 @@ store_speed() {
 
 # wait_for_lit X Y W H MIN: until that screen area has more than MIN lit pixels.
 wait_for_lit() {
-  local i
-  for i in $(seq 200); do
-    [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -gt "$5" ] && return
-    sleep 0.05
-  done
-  fail "only $("$XPROBE" lit "$1" "$2" "$3" "$4") lit pixels in $3 x $4 at $1,$2"
+  wait_until -m "not over $5 lit pixels in $3 x $4 at $1,$2" lit_over "$@"
+}
+
+lit_over() {
+  SEEN="$("$XPROBE" lit "$1" "$2" "$3" "$4") lit"
+  [ "${SEEN% lit}" -gt "$5" ]
 }
 
 # stored_speed: the Speed line of the registry file, or "none".
