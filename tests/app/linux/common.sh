@@ -4,11 +4,12 @@ set -euo pipefail
 
 WORK=$(mktemp -d)
 export KORVANE_REGISTRY="$WORK/registry.reg"
-STARTED=()
 
 cleanup() {
-  local pid
-  for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Only what still runs: the number of a process that has ended may be another's by now.
+  local running
+  running=$(jobs -pr)
+  [ -z "$running" ] || kill $running 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -51,7 +52,6 @@ now_ms() {
 start_display() {
   Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
-  STARTED+=("$XVFB_PID")
   wait_until -m "Xvfb did not start" display_up
   export DISPLAY=":$(cat "$WORK/display")"
 }
@@ -66,7 +66,6 @@ display_up() {
 start_program() {
   "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM=$!
-  STARTED+=("$PROGRAM")
 }
 
 # wait_for_window NAME: prints the id of the first window of that exact name.
@@ -168,7 +167,6 @@ taken_while_still() {
 follow_brightness() {
   "$XPROBE" fade "$1" >"$WORK/fade" &
   FADE=$!
-  STARTED+=("$FADE")
   wait_until -m "the brightness is not followed" brightness_followed
   read -r SCENE <"$WORK/fade"
 }
@@ -203,7 +201,6 @@ screenshot() {
 start_host() {
   "$XPROBE" host "$1" "$2" >"$WORK/host" &
   HOST_PID=$!
-  STARTED+=("$HOST_PID")
   wait_until -m "the host window did not come up" test -s "$WORK/host"
   HOST=$(cat "$WORK/host")
   : >"$WORK/host"

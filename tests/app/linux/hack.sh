@@ -45,12 +45,15 @@ CONFIG
   "${DAEMON_USER[@]}" env HOME="$WORK" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
     >"$WORK/daemon.log" 2>&1 &
   DAEMON=$!
-  STARTED+=("$DAEMON")
   wait_until -m "the daemon did not start" daemon_activated
 }
 
 daemon_activated() {
-  kill -0 "$DAEMON" 2>/dev/null || fail "the daemon ended: $(tail -3 "$WORK/daemon.log")"
+  if ! kill -0 "$DAEMON" 2>/dev/null; then
+    local status=0
+    wait "$DAEMON" || status=$?
+    fail "the daemon ended with status $status: $(tail -3 "$WORK/daemon.log")"
+  fi
   "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1
 }
 

@@ -58,7 +58,6 @@ case "$case_name" in
     # what it left behind. The snapshot is black down there.
     "$XPROBE" host 152 112 >"$WORK/cover" &
     cover=$!
-    STARTED+=("$cover")
     wait_until -m "the cover did not come up" test -s "$WORK/cover"
     [ "$("$XPROBE" lit 0 0 152 112)" = $((152 * 112)) ] || fail "the cover does not show"
     kill "$cover"

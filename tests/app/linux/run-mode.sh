@@ -92,7 +92,6 @@ case "$case_name" in
     wait_for_tick
     # Steady movement, for as long as it takes.
     while :; do "$XPROBE" moves 100 1000 >/dev/null || break; done &
-    STARTED+=($!)
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "steady movement: exit status $STATUS"
     ;;
@@ -100,7 +99,6 @@ case "$case_name" in
     # A click on the saver after another window took the focus ends it with its
     # fade; moves over the inactive saver neither end it nor beep.
     "$XPROBE" bells >"$WORK/bells" &
-    STARTED+=($!)
     start_host 200 100
     wait_until -m "the bell listener is not ready" grep -q ready "$WORK/bells"
     xdotool mousemove 640 360
