@@ -23,22 +23,19 @@ fail() {
 # sanitizers and a machine busy with other work slow the programs down many times.
 DEADLINE=${KORVANE_TEST_DEADLINE:-30}
 
-# wait_until [-t SECONDS] [-m WHAT] COMMAND...: runs COMMAND every 50 ms until it
-# succeeds; fails after SECONDS (the deadline) with WHAT (or the command) as the
-# reason, and what the command last put in SEEN.
+# wait_until [-m WHAT] COMMAND...: runs COMMAND every 50 ms until it succeeds;
+# fails at the deadline with WHAT (or the command) as the reason, and what the
+# command last put in SEEN.
 wait_until() {
-  local seconds=$DEADLINE what=""
+  local what="$*"
+  if [ "$1" = -m ]; then
+    what=$2
+    shift 2
+  fi
   SEEN=""
-  while [ $# -gt 0 ]; do
-    case $1 in
-      -t) seconds=$2; shift 2 ;;
-      -m) what=$2; shift 2 ;;
-      *) break ;;
-    esac
-  done
-  local end=$(($(now_ms) + seconds * 1000))
+  local end=$(($(now_ms) + DEADLINE * 1000))
   until "$@"; do
-    [ "$(now_ms)" -lt "$end" ] || fail "${what:-$*}: not within $seconds s${SEEN:+ ($SEEN)}"
+    [ "$(now_ms)" -lt "$end" ] || fail "$what: not within $DEADLINE s${SEEN:+ ($SEEN)}"
     sleep 0.05
   done
 }
@@ -153,7 +150,9 @@ taken_and_running() {
 }
 
 # taken_while_still WINDOW PICTURE: the program, its frames stopped, has taken every
-# input sent to it before, and the window still shows PICTURE (a hash): no fade began.
+# input sent to it before (the first ping is answered once the input is read, the
+# second once the loop has come round again), and the window still shows PICTURE
+# (a hash): no fade began.
 taken_while_still() {
   wait_for_turn "$1"
   wait_for_turn "$1"
@@ -203,6 +202,7 @@ start_host() {
   HOST_PID=$!
   wait_until -m "the host window did not come up" test -s "$WORK/host"
   HOST=$(cat "$WORK/host")
+  # Emptied, so that the next host is not taken for this one.
   : >"$WORK/host"
 }
 
