@@ -1,7 +1,9 @@
 #include "app/SimTrace.h"
 
 #include <charconv>
+#include <vector>
 
+#include "platform/Crc32.h"
 #include "scene/saver1.h"
 
 namespace {
@@ -33,7 +35,14 @@ void AddInt(JsonLine& line, const char* name, int32_t value) { line.Add(name, in
 
 }  // namespace
 
-std::string TraceLine(TKORVANE& f, int64_t frame, bool flipped) {
+uint32_t PageCrc32(const headless::MemoryPresenter& display) {
+  std::vector<uint8_t> colours;
+  colours.reserve(256 * 3);
+  for (const TPaletteEntry& entry : display.Palette()) colours.insert(colours.end(), {entry.peRed, entry.peGreen, entry.peBlue});
+  return Crc32(Crc32(0, display.Page()), colours);
+}
+
+std::string TraceLine(TKORVANE& f, int64_t frame, bool flipped, uint32_t pageCrc32) {
   JsonLine line;
   line.Add("frame", frame);
   line.Add("flipped", flipped);
@@ -97,6 +106,7 @@ std::string TraceLine(TKORVANE& f, int64_t frame, bool flipped) {
   AddInt(line, "DGCStarField3.Velocity", f.DGCStarField3.Velocity);
   line.Add("DGCStarField3.Towards", f.DGCStarField3.Towards);
   AddInt(line, "PaletteCycleStep", f.DGCScreen1.PaletteCycleStep());
+  line.Add("PageCRC32", int64_t(pageCrc32));
   return line.Finish();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Modes.h"
 #include "platform/win32/Backend.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Startup.h"
@@ -27,7 +28,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   ModeRunners modes;
   modes.Run = [&os] {
-    GdiGlyphs glyphs;
+    BuiltInGlyphs glyphs;
     win32::SaverBackend backend(os, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window());
   };

@@ -15,28 +15,16 @@
 #endif
 #include "platform/Rtl.h"
 #include "platform/vcl/Application.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 #ifndef _WIN32
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/linux/RegistryFile.h"
 #else
 #include "platform/win32/Win32Registry.h"
 #endif
 
 namespace {
-
-// The text face of the platform, or boxes where there is none.
-std::unique_ptr<GlyphSource> TextFace() {
-#ifndef _WIN32
-  try {
-    return std::make_unique<FreeTypeGlyphs>();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "korvane-sim: %s; drawing text as boxes\n", error.what());
-  }
-#endif
-  return std::make_unique<headless::BoxGlyphs>();
-}
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
@@ -74,9 +62,9 @@ int main(int argc, char** argv) {
   };
 
   SetRandomizeBase(options.Seed);
-  const std::unique_ptr<GlyphSource> face = TextFace();
+  BuiltInGlyphs glyphs;
   const std::unique_ptr<RegistryBackend> registry = StoredSettings();
-  headless::Backend backend(face.get(), registry.get());
+  headless::Backend backend(&glyphs, registry.get());
   if (!options.RecordDir.empty()) {
 #ifdef _WIN32
     std::fprintf(stderr, "korvane-sim: this build records no frames\n");
@@ -97,14 +85,18 @@ int main(int argc, char** argv) {
   SimDriver driver(backend, form, options.Events);
 
   driver.Start();
-  write(TraceLine(form, 0, false));
+  // A page checksum only when tracing: it sums the whole page.
+  const auto traceFrame = [&](int64_t frame, bool flipped) {
+    if (trace.is_open()) trace << TraceLine(form, frame, flipped, PageCrc32(backend.Display));
+  };
+  traceFrame(0, false);
   for (int64_t frame = 1; frame <= options.Frames; ++frame) {
     const bool flipped = driver.Frame();
     if (form.Closed()) {
       write(ClosedLine(frame));
       return 0;
     }
-    write(TraceLine(form, frame, flipped));
+    traceFrame(frame, flipped);
   }
   return 0;
 }

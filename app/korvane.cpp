@@ -9,8 +9,8 @@
 
 #include "app/Modes.h"
 #include "platform/linux/Backend.h"
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/linux/RegistryFile.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
 #include "shell/HackOptions.h"
 #include "shell/ProgramEntry.h"
@@ -60,15 +60,13 @@ void ForTests(TKORVANE& form) {
 void RunSaver(LinuxOs& os, x11::Connection* x, const HackOptions& hack) {
   RegistryFile settings(RegistryFile::DefaultPath());
   SpeedOverride registry(settings, hack.Speed);
-  // The font first: finding it can take a while, and the screen should not
-  // stand black meanwhile.
-  FreeTypeGlyphs glyphs;
+  BuiltInGlyphs glyphs;
   if (hack.InWindow) {
     desktop::HackBackend backend(os, x, hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, registry,
                                  glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {
-    desktop::SaverBackend backend(os, registry, glyphs);
+    desktop::SaverBackend backend(os, x, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   }
 }

@@ -1,5 +1,6 @@
-// Presentation: one 8-bit page to 32-bit pixels through the palette, beside a
-// plain copy of a 32-bit page and beside SDL's own conversion of the same page.
+// Presentation: one 8-bit page to 32-bit pixels through the palette, and
+// scaled onto screens of common sizes in the same pass, each beside a plain
+// copy of the bytes it writes and beside SDL's own ways of doing the same.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -29,7 +30,13 @@ TPaletteEntries TestPalette() {
   return palette;
 }
 
+// arg 0: the widest loops this processor has; 1: the baseline instruction set.
 void BM_PresentExpandPage(benchmark::State& state) {
+  UseBaselinePixelLoops(state.range(0) == 1);
+  if (state.range(0) == 0 && !WidePixelLoops()) {
+    state.SkipWithError("no wider loops on this processor");
+    return;
+  }
   const std::vector<uint8_t> page = TestPage();
   const TPaletteEntries palette = TestPalette();
   std::vector<uint32_t> out(size_t(Width) * Height);
@@ -39,13 +46,14 @@ void BM_PresentExpandPage(benchmark::State& state) {
                size_t(Width) * sizeof(uint32_t));
     benchmark::ClobberMemory();
   }
+  UseBaselinePixelLoops(false);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size() * sizeof(uint32_t)));
 }
-BENCHMARK(BM_PresentExpandPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentExpandPage)->ArgName("baseline")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The least that showing a 32-bit page costs: its bytes copied once.
+// The least that showing 32-bit pixels costs: the bytes copied once. arg: pixels.
 void BM_PresentCopy32(benchmark::State& state) {
-  const std::vector<uint32_t> source(size_t(Width) * Height, 0xFF102030u);
+  const std::vector<uint32_t> source(size_t(state.range(0)), 0xFF102030u);
   std::vector<uint32_t> target(source.size());
   for (auto _ : state) {
     std::memcpy(target.data(), source.data(), source.size() * sizeof(uint32_t));
@@ -53,7 +61,44 @@ void BM_PresentCopy32(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(target.size() * sizeof(uint32_t)));
 }
-BENCHMARK(BM_PresentCopy32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentCopy32)
+    ->ArgName("pixels")
+    ->Arg(640 * 480)     // the page
+    ->Arg(1280 * 960)    // the page twice: 1280 x 1024 and 1920 x 1080 screens
+    ->Arg(1024 * 768)    // fit on 1366 x 768
+    ->Arg(1920 * 1440)   // three times: 2560 x 1440
+    ->Unit(benchmark::kMicrosecond);
+
+// The page through the palette and scaled into a screen's surface in one pass,
+// as run mode does without a GPU. args: screen width, height, baseline.
+void BM_PresentScale(benchmark::State& state) {
+  UseBaselinePixelLoops(state.range(2) == 1);
+  if (state.range(2) == 0 && !WidePixelLoops()) {
+    state.SkipWithError("no wider loops on this processor");
+    return;
+  }
+  const auto screenWidth = int32_t(state.range(0)), screenHeight = int32_t(state.range(1));
+  const std::vector<uint8_t> page = TestPage();
+  const TPaletteEntries palette = TestPalette();
+  std::vector<uint32_t> screen(size_t(screenWidth) * size_t(screenHeight));
+  const PagePlacement place = PlacePage(Width, Height, screenWidth, screenHeight);
+  PageScaler scaler;
+  for (auto _ : state) {
+    scaler.Scale(PageView{page.data(), Width, Height, Width}, ExpandPalette(palette), place, screen.data(),
+                 size_t(screenWidth) * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  }
+  UseBaselinePixelLoops(false);
+  state.counters["pixels"] = double(place.Width) * place.Height;
+  state.SetBytesProcessed(int64_t(state.iterations()) * place.Width * place.Height * 4);
+}
+BENCHMARK(BM_PresentScale)
+    ->ArgNames({"w", "h", "baseline"})
+    ->ArgsProduct({{1280}, {1024}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}})
+    ->ArgsProduct({{1366}, {768}, {0, 1}})
+    ->ArgsProduct({{2560}, {1440}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // What a user of SDL gets without us: an INDEX8 surface blitted to ARGB8888.
 void BM_PresentSdlBlit(benchmark::State& state) {
@@ -81,5 +126,31 @@ void BM_PresentSdlBlit(benchmark::State& state) {
   SDL_FreeSurface(source);
 }
 BENCHMARK(BM_PresentSdlBlit)->Unit(benchmark::kMicrosecond);
+
+// The way run mode went before: the page expanded at its own size, then
+// stretched (nearest) by SDL onto a 1920 x 1080 screen's fit of 1440 x 1080.
+void BM_PresentSdlStretch(benchmark::State& state) {
+  const std::vector<uint8_t> page = TestPage();
+  const TPaletteEntries palette = TestPalette();
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
+  if (!source || !target) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  const PagePlacement place = FitPage(Width, Height, 1920, 1080);
+  SDL_Rect area{place.X, place.Y, place.Width, place.Height};
+  for (auto _ : state) {
+    ExpandPage(PageView{page.data(), Width, Height, Width}, ExpandPalette(palette),
+               static_cast<uint32_t*>(source->pixels), size_t(source->pitch));
+    SDL_BlitScaled(source, nullptr, target, &area);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * place.Width * place.Height * 4);
+  SDL_FreeSurface(target);
+  SDL_FreeSurface(source);
+}
+BENCHMARK(BM_PresentSdlStretch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

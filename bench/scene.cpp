@@ -1,5 +1,5 @@
 // DGCScreen1Flip of the three kinds of frame, the message panel alone and the
-// set-up, with the real pictures and face. The scene is held at SpeedLevel 0 so
+// set-up, with the real pictures and glyphs. The scene is held at SpeedLevel 0 so
 // that every iteration draws the same frame (the stars, flames and palette
 // still move, as they do at level 0).
 #include <benchmark/benchmark.h>
@@ -10,8 +10,8 @@
 
 #include "app/SimDriver.h"
 #include "platform/headless/Backend.h"
-#include "platform/linux/FreeTypeGlyphs.h"
 #include "platform/vcl/Application.h"
+#include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 
@@ -19,24 +19,26 @@ namespace {
 std::atomic<int64_t> allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: GCC, seeing malloc and free inlined where the library's
+// own operator new is called, would take them for a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The form with the real pictures and face on the headless backend, set up by
+// The form with the real pictures and glyphs on the headless backend, set up by
 // its first activation, as the simulator starts it.
 struct SetUpScene {
   SetUpScene() {
     SetRandomizeBase(1);
     driver.Start();
   }
-  FreeTypeGlyphs face;
+  BuiltInGlyphs face;
   headless::Backend backend{&face};
   TApplication app{backend.Services};
   TKORVANE form{app, SceneImageLibrary()};

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/RegistryFile.h"
+#include "platform/RegistryText.h"
 
 namespace {
 

@@ -5,13 +5,15 @@
 #include <vector>
 
 // One character at one pixel size. The pen stands at the baseline; the mask's
-// top-left pixel is at (pen.x + Left, baseline - Top).
+// top-left pixel is at (pen.x + Left, baseline - Top), with the pen rounded to
+// the pixel. The advance keeps its fraction, so that a line of text is as wide
+// as the face was designed.
 struct GlyphMask {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Width = 0;
   int32_t Height = 0;
-  int32_t Advance = 0;
+  int32_t Advance64 = 0;      // in 64ths of a pixel
   std::vector<uint8_t> Bits;  // Width * Height bytes, 1 where the glyph is inked
 };
 

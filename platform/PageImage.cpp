@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 PagePlacement FitPage(int32_t pageWidth, int32_t pageHeight, int32_t areaWidth, int32_t areaHeight) {
   if (pageWidth <= 0 || pageHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return {};
@@ -21,63 +24,321 @@ PagePlacement FitPage(int32_t pageWidth, int32_t pageHeight, int32_t areaWidth, 
   return placement;
 }
 
-PixelPalette ExpandPalette(const TPaletteEntries& palette) {
+PagePlacement PlacePage(int32_t pageWidth, int32_t pageHeight, int32_t areaWidth, int32_t areaHeight) {
+  const PagePlacement fit = FitPage(pageWidth, pageHeight, areaWidth, areaHeight);
+  if (fit.Width == 0) return fit;
+  const int32_t whole = std::min(areaWidth / pageWidth, areaHeight / pageHeight);
+  if (whole < 1 || int64_t(whole) * pageWidth * 5 < int64_t(fit.Width) * 4) return fit;
+  PagePlacement placement;
+  placement.Width = whole * pageWidth;
+  placement.Height = whole * pageHeight;
+  placement.X = (areaWidth - placement.Width) / 2;
+  placement.Y = (areaHeight - placement.Height) / 2;
+  return placement;
+}
+
+PixelLayout PixelLayout::FromMasks(uint32_t red, uint32_t green, uint32_t blue) {
+  PixelLayout layout;
+  layout.RedShift = std::countr_zero(red);
+  layout.GreenShift = std::countr_zero(green);
+  layout.BlueShift = std::countr_zero(blue);
+  layout.Fill = ~(red | green | blue);
+  return layout;
+}
+
+PixelPalette ExpandPalette(const TPaletteEntries& palette, const PixelLayout& layout) {
   PixelPalette colours;
   for (size_t i = 0; i < palette.size(); ++i) {
     const TPaletteEntry& e = palette[i];
-    colours[i] = 0xFF000000u | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | uint32_t(e.peBlue);
+    colours[i] = layout.Fill | uint32_t(e.peRed) << layout.RedShift | uint32_t(e.peGreen) << layout.GreenShift |
+                 uint32_t(e.peBlue) << layout.BlueShift;
   }
   return colours;
 }
 
 namespace {
+
 uint32_t* RowAt(uint32_t* out, size_t pitch, int32_t y) {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + size_t(y) * pitch);
 }
-}  // namespace
 
-void ExpandPage(const PageView& page, const PixelPalette& colours, uint32_t* out, size_t outPitch) {
-  // Stores into out could otherwise alias the table and the page's sizes,
-  // which makes the compiler reload them for every pixel.
-  const uint32_t* __restrict table = colours.data();
-  const int32_t width = page.Width;
-  for (int32_t y = 0; y < page.Height; ++y) {
-    const uint8_t* __restrict source = page.Pixels + size_t(y) * size_t(page.Pitch);
-    uint32_t* __restrict target = RowAt(out, outPitch, y);
-    int32_t x = 0;
-    // Four indices per load: the loop is bound by loads, not by arithmetic.
-    static_assert(std::endian::native == std::endian::little, "the first index is the lowest byte");
-    for (; x + 4 <= width; x += 4) {
-      uint32_t four;
-      std::memcpy(&four, source + x, sizeof four);
-      target[x] = table[four & 0xFF];
-      target[x + 1] = table[(four >> 8) & 0xFF];
-      target[x + 2] = table[(four >> 16) & 0xFF];
-      target[x + 3] = table[four >> 24];
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KORVANE_WIDE_LOOPS 1
+#endif
+
+bool& BaselineOnly() {
+  static bool baseline = false;
+  return baseline;
+}
+
+// The palette as the loops use it. A table lookup per pixel is bound by the
+// processor's loads; with AVX-512 VBMI the whole palette fits in sixteen
+// registers, one byte plane of 256 entries in four, and 64 pixels are looked up
+// at once with byte permutes.
+struct Lookup {
+  explicit Lookup(const PixelPalette& colours) : table(colours.data()), wide(WidePixelLoops()) {
+    if (!wide) return;
+    for (size_t plane = 0; plane < 4; ++plane) {
+      for (size_t i = 0; i < 256; ++i) planes[plane][i] = uint8_t(colours[i] >> (8 * plane));
     }
-    for (; x < width; ++x) target[x] = table[source[x]];
+  }
+  const uint32_t* table;
+  bool wide;
+  alignas(64) uint8_t planes[4][256];
+};
+
+#ifdef KORVANE_WIDE_LOOPS
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the intrinsics' deliberately undefined inputs for uninitialised ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define KORVANE_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The unpacks that make pixels of bytes interleave within 128-bit lanes;
+// indices placed in this order come out as pixels in their own order.
+struct IndexOrder {
+  alignas(64) uint8_t bytes[64];
+};
+constexpr IndexOrder Order = [] {
+  IndexOrder order{};
+  for (int lane = 0; lane < 4; ++lane) {
+    for (int part = 0; part < 4; ++part) {
+      for (int i = 0; i < 4; ++i) order.bytes[16 * lane + 4 * part + i] = uint8_t(16 * part + 4 * lane + i);
+    }
+  }
+  return order;
+}();
+
+struct WideLookup {
+  __m512i planes[4][4];
+  __m512i order;
+};
+
+KORVANE_WIDE [[gnu::always_inline]] inline WideLookup LoadWide(const Lookup& lookup) {
+  WideLookup wide;
+#pragma GCC unroll 4
+  for (int plane = 0; plane < 4; ++plane) {
+#pragma GCC unroll 4
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      wide.planes[plane][quarter] = _mm512_load_si512(lookup.planes[plane] + 64 * quarter);
+    }
+  }
+  wide.order = _mm512_load_si512(Order.bytes);
+  return wide;
+}
+
+// 64 indices to 64 pixels, in four registers of sixteen.
+KORVANE_WIDE [[gnu::always_inline]] inline void LookUp64(const WideLookup& wide, const uint8_t* source, __m512i pixels[4]) {
+  const __m512i indices = _mm512_permutexvar_epi8(wide.order, _mm512_loadu_si512(source));
+  const __mmask64 upper = _mm512_movepi8_mask(indices);  // entries 128..255
+  __m512i bytes[4];
+#pragma GCC unroll 4
+  for (int plane = 0; plane < 4; ++plane) {
+    const __m512i lower = _mm512_permutex2var_epi8(wide.planes[plane][0], indices, wide.planes[plane][1]);
+    const __m512i higher = _mm512_permutex2var_epi8(wide.planes[plane][2], indices, wide.planes[plane][3]);
+    bytes[plane] = _mm512_mask_blend_epi8(upper, lower, higher);
+  }
+  const __m512i low01 = _mm512_unpacklo_epi8(bytes[0], bytes[1]), high01 = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
+  const __m512i low23 = _mm512_unpacklo_epi8(bytes[2], bytes[3]), high23 = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
+  pixels[0] = _mm512_unpacklo_epi16(low01, low23);
+  pixels[1] = _mm512_unpackhi_epi16(low01, low23);
+  pixels[2] = _mm512_unpacklo_epi16(high01, high23);
+  pixels[3] = _mm512_unpackhi_epi16(high01, high23);
+}
+
+KORVANE_WIDE void WideRow(const Lookup& lookup, const uint8_t* source, uint32_t* target, int32_t width) {
+  const WideLookup wide = LoadWide(lookup);
+  int32_t x = 0;
+  for (; x + 64 <= width; x += 64) {
+    __m512i pixels[4];
+    LookUp64(wide, source + x, pixels);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) _mm512_storeu_si512(target + x + 16 * i, pixels[i]);
+  }
+  for (; x < width; ++x) target[x] = lookup.table[source[x]];
+}
+
+KORVANE_WIDE void WideRowTwice(const Lookup& lookup, const uint8_t* source, uint32_t* target, int32_t width) {
+  const WideLookup wide = LoadWide(lookup);
+  const __m512i first = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
+  const __m512i second = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
+  int32_t x = 0;
+  for (; x + 64 <= width; x += 64) {
+    __m512i pixels[4];
+    LookUp64(wide, source + x, pixels);
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      _mm512_storeu_si512(target + 2 * (x + 16 * i), _mm512_permutexvar_epi32(first, pixels[i]));
+      _mm512_storeu_si512(target + 2 * (x + 16 * i) + 16, _mm512_permutexvar_epi32(second, pixels[i]));
+    }
+  }
+  for (; x < width; ++x) target[2 * x] = target[2 * x + 1] = lookup.table[source[x]];
+}
+
+// Sixteen screen pixels at a time from a row already through the palette: each
+// group's columns lie within sixteen page pixels of its first when the page is
+// enlarged, so one permute picks them.
+KORVANE_WIDE void WideSpread(const uint32_t* row, const int32_t* firsts, const int32_t* offsets, uint32_t* target,
+                             int32_t width) {
+  int32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m512i pixels = _mm512_loadu_si512(row + firsts[x / 16]);
+    _mm512_storeu_si512(target + x, _mm512_permutexvar_epi32(_mm512_loadu_si512(offsets + x), pixels));
+  }
+  for (; x < width; ++x) target[x] = row[firsts[x / 16] + offsets[x]];
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+// One load of the index, one of the table, one store: the plain loop is what
+// the compiler schedules best. __restrict: stores into the output could
+// otherwise alias the table, which makes the compiler reload it.
+void ExpandRow(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target, int32_t width) {
+#ifdef KORVANE_WIDE_LOOPS
+  if (lookup.wide) return WideRow(lookup, source, target, width);
+#endif
+  const uint32_t* __restrict table = lookup.table;
+#pragma GCC unroll 8
+  for (int32_t x = 0; x < width; ++x) target[x] = table[source[x]];
+}
+
+// Every page pixel twice side by side.
+void ExpandRowTwice(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
+                    int32_t width) {
+#ifdef KORVANE_WIDE_LOOPS
+  if (lookup.wide) return WideRowTwice(lookup, source, target, width);
+#endif
+  const uint32_t* __restrict table = lookup.table;
+  for (int32_t x = 0; x < width; ++x) target[2 * x] = target[2 * x + 1] = table[source[x]];
+}
+
+void ExpandRowTimes(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
+                    int32_t width, int32_t times) {
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t colour = lookup.table[source[x]];
+    std::fill_n(target + size_t(x) * size_t(times), times, colour);
   }
 }
 
-void ScalePage(const PageView& page, const PixelPalette& colours, const PagePlacement& placement,
-               uint32_t* out, int32_t areaWidth, int32_t areaHeight, size_t outPitch) {
-  constexpr uint32_t black = 0xFF000000u;
-  // Which page column each area column of the placement shows, worked out once.
-  std::vector<int32_t> columns(size_t(std::max(placement.Width, 0)));
-  for (int32_t x = 0; x < placement.Width; ++x) {
-    columns[size_t(x)] = int32_t(int64_t(x) * page.Width / placement.Width);
+}  // namespace
+
+bool WidePixelLoops() {
+#ifdef KORVANE_WIDE_LOOPS
+  static const bool present = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                              __builtin_cpu_supports("avx512vbmi");
+  return present && !BaselineOnly();
+#else
+  return false;
+#endif
+}
+
+void UseBaselinePixelLoops(bool baseline) { BaselineOnly() = baseline; }
+
+void ExpandPage(const PageView& page, const PixelPalette& colours, uint32_t* out, size_t outPitch) {
+  const Lookup lookup(colours);
+  for (int32_t y = 0; y < page.Height; ++y) {
+    ExpandRow(lookup, page.Pixels + size_t(y) * size_t(page.Pitch), RowAt(out, outPitch, y), page.Width);
   }
-  for (int32_t y = 0; y < areaHeight; ++y) {
-    uint32_t* target = RowAt(out, outPitch, y);
-    const int32_t inside = y - placement.Y;
-    if (inside < 0 || inside >= placement.Height) {
-      std::fill_n(target, areaWidth, black);
+}
+
+void PageScaler::Prepare(const PageView& page, const PagePlacement& placement) {
+  if (page.Width == pageWidth_ && page.Height == pageHeight_ && placement == placement_) return;
+  pageWidth_ = page.Width;
+  pageHeight_ = page.Height;
+  placement_ = placement;
+  const bool whole = page.Width > 0 && page.Height > 0 && placement.Width % page.Width == 0 &&
+                     placement.Height % page.Height == 0 &&
+                     placement.Width / page.Width == placement.Height / page.Height;
+  wholeScale_ = whole ? placement.Width / page.Width : 0;
+  columns_.resize(size_t(std::max(placement.Width, 0)));
+  offsets_.resize(columns_.size());
+  groupFirsts_.assign(columns_.size() / 16 + 1, 0);
+  for (int32_t x = 0; x < placement.Width; ++x) {
+    const int32_t column = int32_t(int64_t(x) * page.Width / placement.Width);
+    if (x % 16 == 0) groupFirsts_[size_t(x / 16)] = column;
+    columns_[size_t(x)] = column;
+    offsets_[size_t(x)] = column - groupFirsts_[size_t(x / 16)];
+  }
+  // Room for a whole group read from the last page pixels.
+  row_.resize(size_t(std::max(page.Width, 0)) + 16);
+}
+
+namespace {
+// A row through the palette spread over the placement's width.
+void Spread(const Lookup& lookup, bool enlarged, const uint32_t* __restrict row, const int32_t* __restrict columns,
+            const int32_t* __restrict firsts, const int32_t* __restrict offsets, uint32_t* __restrict target,
+            int32_t width) {
+#ifdef KORVANE_WIDE_LOOPS
+  if (lookup.wide && enlarged) return WideSpread(row, firsts, offsets, target, width);
+#else
+  (void)lookup;
+  (void)enlarged;
+#endif
+  for (int32_t x = 0; x < width; ++x) target[x] = row[columns[x]];
+}
+}  // namespace
+
+void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const PagePlacement& placement,
+                       uint32_t* area, size_t areaPitch) {
+  if (placement.Width <= 0 || placement.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
+  Prepare(page, placement);
+  const Lookup lookup(colours);
+  const size_t rowBytes = size_t(placement.Width) * sizeof(uint32_t);
+  int32_t lastSource = -1;
+  uint32_t* last = nullptr;
+  for (int32_t y = 0; y < placement.Height; ++y) {
+    uint32_t* target = RowAt(area, areaPitch, placement.Y + y) + placement.X;
+    const int32_t sourceRow = int32_t(int64_t(y) * page.Height / placement.Height);
+    // A page row shown on several screen rows is worked out once, then copied.
+    if (sourceRow == lastSource) {
+      std::memcpy(target, last, rowBytes);
       continue;
     }
-    const uint8_t* source =
-        page.Pixels + size_t(int64_t(inside) * page.Height / placement.Height) * size_t(page.Pitch);
-    std::fill_n(target, placement.X, black);
-    for (int32_t x = 0; x < placement.Width; ++x) target[placement.X + x] = colours[source[columns[size_t(x)]]];
-    std::fill(target + placement.X + placement.Width, target + areaWidth, black);
+    const uint8_t* source = page.Pixels + size_t(sourceRow) * size_t(page.Pitch);
+    switch (wholeScale_) {
+      case 1:
+        ExpandRow(lookup, source, target, page.Width);
+        break;
+      case 2:
+        ExpandRowTwice(lookup, source, target, page.Width);
+        break;
+      case 0: {
+        ExpandRow(lookup, source, row_.data(), page.Width);
+        Spread(lookup, placement.Width >= page.Width, row_.data(), columns_.data(), groupFirsts_.data(),
+               offsets_.data(), target, placement.Width);
+        break;
+      }
+      default:
+        ExpandRowTimes(lookup, source, target, page.Width, wholeScale_);
+        break;
+    }
+    lastSource = sourceRow;
+    last = target;
+  }
+}
+
+void ScalePage(const PageView& page, const PixelPalette& colours, const PagePlacement& placement, uint32_t* area,
+               size_t areaPitch) {
+  PageScaler scaler;
+  scaler.Scale(page, colours, placement, area, areaPitch);
+}
+
+void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight,
+              size_t areaPitch, uint32_t colour) {
+  const int32_t top = std::clamp(placement.Y, 0, areaHeight);
+  const int32_t bottom = std::clamp(placement.Y + placement.Height, top, areaHeight);
+  const int32_t left = std::clamp(placement.X, 0, areaWidth);
+  const int32_t right = std::clamp(placement.X + placement.Width, left, areaWidth);
+  for (int32_t y = 0; y < areaHeight; ++y) {
+    uint32_t* row = RowAt(area, areaPitch, y);
+    if (y < top || y >= bottom) {
+      std::fill_n(row, areaWidth, colour);
+    } else {
+      std::fill(row, row + left, colour);
+      std::fill(row + right, row + areaWidth, colour);
+    }
   }
 }

@@ -45,4 +45,22 @@ class RegistryBackend {
   virtual std::optional<RegValue> ReadValue(const std::string& key, const std::string& name) = 0;
   // False when the value could not be stored.
   virtual bool WriteValue(const std::string& key, const std::string& name, const RegValue& value) = 0;
+
+  // Marks the calls of one operation, say opening a key and reading a value
+  // from it: a backend that has to load its whole store to answer may load it
+  // once for all of them. Writes still go to the store as it is. Marks nest.
+  virtual void BeginOperation() {}
+  virtual void EndOperation() {}
+};
+
+// One operation on a registry, for as long as this lives.
+class RegistryOperation {
+ public:
+  explicit RegistryOperation(RegistryBackend& registry) : registry_(registry) { registry_.BeginOperation(); }
+  ~RegistryOperation() { registry_.EndOperation(); }
+  RegistryOperation(const RegistryOperation&) = delete;
+  RegistryOperation& operator=(const RegistryOperation&) = delete;
+
+ private:
+  RegistryBackend& registry_;
 };

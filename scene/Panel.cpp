@@ -3,7 +3,36 @@
 #include "scene/PanelTexts.h"
 #include "scene/saver1.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace PanelTexts;
+
+namespace {
+
+// The price figure alone, after as many blanks as put every one of its glyphs
+// on the pixel column it has within the price line. The canvas rounds each
+// pen position to the pixel, so an equal width is not enough: the pens'
+// fractions must round alike too. Where no count does that, the nearest.
+std::string PriceOverlayFor(TDGCCanvas& canvas, int32_t x) {
+  const size_t at = PriceLine.find(PriceFigure);
+  const std::vector<int32_t> line = canvas.PenColumns(x, PriceLine);
+  const size_t figureFirst = canvas.PenColumns(x, PriceLine.substr(0, at)).size();
+  const std::vector<int32_t> wanted(line.begin() + ptrdiff_t(figureFirst),
+                                    line.begin() + ptrdiff_t(figureFirst + canvas.PenColumns(x, PriceFigure).size()));
+  const int64_t blank = std::max<int64_t>(1, canvas.TextAdvance(" "));
+  const int64_t prefix = canvas.TextAdvance(PriceLine.substr(0, at));
+  const int64_t nearest = (prefix + blank / 2) / blank;
+  for (int64_t count : {nearest, nearest - 1, nearest + 1}) {
+    if (count < 0) continue;
+    const std::string overlay = std::string(size_t(count), ' ') + PriceFigure;
+    const std::vector<int32_t> columns = canvas.PenColumns(x, overlay);
+    if (std::equal(wanted.begin(), wanted.end(), columns.begin() + count)) return overlay;
+  }
+  return std::string(size_t(nearest), ' ') + PriceFigure;
+}
+
+}  // namespace
 
 void TKORVANE::DrawMessagePanel() {
   PanelY = Round(PanelFloatY);
@@ -13,6 +42,10 @@ void TKORVANE::DrawMessagePanel() {
     canvas->TextOut(PanelX + x, PanelY + y, line);
   };
   canvas->Brush.Style = bsClear;
+  if (priceOverlay_.empty()) {
+    canvas->Font.Size = 12;
+    priceOverlay_ = PriceOverlayFor(*canvas, 161);
+  }
 
   canvas->Font.Size = 24;
   canvas->Font.Color = clBlue;
@@ -51,7 +84,7 @@ void TKORVANE::DrawMessagePanel() {
   // The price figure blinks: white on even frames.
   if (CycleTicks % 2 == 0) {
     canvas->Font.Color = clWhite;
-    text(161, 291, PriceOverlay);
+    text(161, 291, priceOverlay_);
     canvas->Font.Color = clYellow;
   }
 

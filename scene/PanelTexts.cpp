@@ -1,3 +1,5 @@
+// The build renders a glyph of the built-in face for every character of this
+// file (resources/CMakeLists.txt), so a new text needs nothing else.
 #include "scene/PanelTexts.h"
 
 namespace PanelTexts {
@@ -8,10 +10,9 @@ const std::string AdLine2 = "모니터, 프린터, 스캐너 등 주변기기도
 const std::string AdLine3 = "구입 후 1년 동안 무상으로 방문 점검해 드립니다.";
 const std::string Contact = "문의: 벨손 고객지원실 (전화 000-0000)";
 const std::string PriceFigure = "9,900";
-const std::string PriceLine = "정기 점검 서비스 월 " + PriceFigure + "원 (올해 12월 31일까지)";
-// Eight syllables and four blanks before the figure: 34 blanks wide in the
-// canvas's face at 12 points.
-const std::string PriceOverlay = std::string(34, ' ') + PriceFigure;
+// The words before the figure are chosen so that blanks can stand in for them
+// to the pixel: the panel counts the blanks on the glyphs it draws with.
+const std::string PriceLine = "월 1회 정기 점검 한 달 " + PriceFigure + "원 (올해 12월 31일까지)";
 const std::string Empty;
 const std::string SpeedLine = "       현재 속도 세팅 = <                  >";
 const std::array<std::string, 7> Digit = {"0", "1", "2", "3", "4", "5", "6"};

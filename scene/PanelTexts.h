@@ -12,8 +12,7 @@ extern const std::string AdLine2;
 extern const std::string AdLine3;
 extern const std::string Contact;
 extern const std::string PriceLine;
-// The price figure alone, pushed by blanks to where it stands in PriceLine.
-extern const std::string PriceOverlay;
+// Stands in PriceLine once; the panel draws it again, alone, over that place.
 extern const std::string PriceFigure;
 extern const std::string Empty;
 extern const std::string SpeedLine;

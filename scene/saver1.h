@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/dgc/DGCImageLib.h"
 #include "platform/dgc/DGCScreen.h"
@@ -151,4 +152,7 @@ class TKORVANE {
 
   bool closed_ = false;
   bool setUpComplete_ = false;
+  // The price figure with the blanks before it that put it over the price
+  // line's figure; counted on the canvas's glyphs at the first panel.
+  std::string priceOverlay_;
 };

@@ -81,15 +81,34 @@ def main(paths):
         row(f"star field {label}, 10,000 stars", many, f"50 x the 200-star pass = {show(50 * few)}",
             per_star, "linear: per star <= 1.5 x", per_star <= 1.5)
 
-    expand = t["BM_PresentExpandPage"]
-    copy32 = t["BM_PresentCopy32"]
+    copy = lambda pixels: t[f"BM_PresentCopy32/pixels:{pixels}"]
+    expand = t["BM_PresentExpandPage/baseline:0"] if "BM_PresentExpandPage/baseline:0" in t else None
+    baseline = t["BM_PresentExpandPage/baseline:1"]
+    page = copy(640 * 480)
     sdl = t["BM_PresentSdlBlit"]
-    row("present: 8-bit page through the palette to 32 bits", expand, f"memcpy of the 32-bit page = {show(copy32)}",
-        expand / copy32, "<= 1.5 x", expand <= 1.5 * copy32)
-    row("present: the same, against SDL_BlitSurface INDEX8 -> ARGB8888", expand, f"SDL = {show(sdl)}",
-        expand / sdl, "< 1 x", expand < sdl)
-    row("present: SDL_BlitSurface INDEX8 -> ARGB8888", sdl, f"memcpy of the 32-bit page = {show(copy32)}",
-        sdl / copy32)
+    memcpy_page = f"memcpy of the 32-bit page = {show(page)}"
+    if expand is not None:
+        row("present: 8-bit page through the palette to 32 bits (AVX-512 VBMI)", expand, memcpy_page,
+            expand / page, "<= 1.5 x", expand <= 1.5 * page)
+    row("present: the same, baseline instruction set", baseline, memcpy_page, baseline / page,
+        "" if expand is not None else "<= 1.5 x", None if expand is not None else baseline <= 1.5 * page)
+    fastest = expand if expand is not None else baseline
+    row("present: the same, against SDL_BlitSurface INDEX8 -> ARGB8888", fastest, f"SDL = {show(sdl)}",
+        fastest / sdl, "< 1 x", fastest < sdl)
+    screens = [(1280, 1024, 1280 * 960, "twice"), (1920, 1080, 1280 * 960, "twice"),
+               (1366, 768, 1024 * 768, "fit 1.6 x"), (2560, 1440, 1920 * 1440, "three times")]
+    for w, h, pixels, how in screens:
+        for loops, label in ((0, "AVX-512 VBMI"), (1, "baseline")):
+            name = f"BM_PresentScale/w:{w}/h:{h}/baseline:{loops}"
+            if name not in t:
+                continue
+            ns = t[name]
+            row(f"present: page to a {w} x {h} screen ({how}) in one pass, {label}", ns,
+                f"memcpy of its {pixels // 1000}k pixels = {show(copy(pixels))}", ns / copy(pixels))
+    stretch = t["BM_PresentSdlStretch"]
+    ours = t.get("BM_PresentScale/w:1920/h:1080/baseline:0", t["BM_PresentScale/w:1920/h:1080/baseline:1"])
+    row("present: before, expand then SDL_BlitScaled to 1440 x 1080", stretch,
+        f"one pass to 1280 x 960 = {show(ours)}", stretch / ours)
     setup = t["BM_SetUp"]
     row("set-up without its vertical-blank waits", setup, target="< 20 ms", met=setup < 20e6)
 
@@ -105,7 +124,9 @@ def main(paths):
 REQUIRED = [
     "BM_FloorFill640x480", "BM_FloorCopy/bytes:288000", "BM_FloorCopy/bytes:307200",
     "BM_SceneFrame/kind:0", "BM_SceneFrame/kind:1", "BM_SceneFrame/kind:2", "BM_MessagePanel",
-    "BM_PresentExpandPage", "BM_PresentCopy32", "BM_PresentSdlBlit", "BM_SetUp",
+    "BM_PresentExpandPage/baseline:1", "BM_PresentCopy32/pixels:307200", "BM_PresentCopy32/pixels:1228800",
+    "BM_PresentCopy32/pixels:786432", "BM_PresentCopy32/pixels:2764800", "BM_PresentScale/w:1920/h:1080/baseline:1",
+    "BM_PresentSdlBlit", "BM_PresentSdlStretch", "BM_SetUp",
 ] + [f"BM_StarFieldUpdate/mode:{m}/stars:{n}" for m in range(3) for n in (200, 10000)]
 
 if __name__ == "__main__":

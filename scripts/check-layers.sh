@@ -16,9 +16,10 @@ report() {
 
 core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |
   grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|win32|headless)/')
-# Standard headers have no extension and no folder: <vector>, <cstdint>.
+# Standard headers have no extension and no folder: <vector>, <cstdint>. The
+# compiler's own intrinsics (<immintrin.h>) belong to no system or toolkit.
 report "the core includes a system or toolkit header" \
-  "$(echo "$core" | xargs grep -n -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' || true)"
+  "$(echo "$core" | xargs grep -n -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' | grep -v -F '<immintrin.h>' || true)"
 
 for backend in linux win32 headless; do
   others=$(echo linux win32 headless | tr ' ' '\n' | grep -v -x "$backend" | paste -sd'|')

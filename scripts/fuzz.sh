@@ -10,7 +10,7 @@ shift || true
 fuzzers=("$@")
 [ ${#fuzzers[@]} -eq 0 ] && fuzzers=(imagelib registry command_line hack_options sim_events)
 
-scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=address,undefined \
+scripts/build.sh build-fuzz -DKORVANE_FUZZ=ON -DKORVANE_SANITIZE=address,undefined -DKORVANE_WERROR=ON \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 
 mkdir -p build-fuzz/crashes

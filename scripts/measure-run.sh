@@ -1,78 +1,116 @@
 #!/usr/bin/env bash
-# Runs the saver full screen on a virtual 60 Hz display for MEASURE_SECONDS
-# (default 10) and reports its CPU time as a share of one core, its peak
-# resident memory, and how long after start the first frame was shown beyond
-# the 103 vertical blanks that the set-up's fades take by design.
-# The saver's own process only: the X server's share of drawing is not counted.
+# Runs the saver on a virtual 60 Hz display (Xvfb: no GPU, so all drawing is
+# the processor's), full screen (run mode, `korvane /s`) and as an XScreenSaver
+# hack on the root window (`korvane --root`), on screens of three sizes, and
+# prints a table: the CPU time of the saver and of the X server from the first
+# frame on, as a share of one core; the saver's peak resident memory; and how
+# long after start the first frame was shown beyond the 103 vertical blanks that
+# the set-up's fades take by design.
+#
+# MEASURE_SECONDS (default 10) per case, MEASURE_MODES (default "run hack"),
+# MEASURE_SCREENS (default "640x480 1280x1024 1920x1080"), BENCH_BUILD the build
+# folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="${BENCH_BUILD:-build}"
 [ -x "$dir/app/korvane" ] || scripts/build.sh "$dir"
+program="$dir/app/korvane"
 seconds="${MEASURE_SECONDS:-10}"
-screen="${MEASURE_SCREEN:-1280x1024x24}"  # the virtual screen, width x height x depth
+modes="${MEASURE_MODES:-run hack}"
+screens="${MEASURE_SCREENS:-640x480 1280x1024 1920x1080}"
 
 work="$(mktemp -d)"
 xvfb=""
+saver=""
 cleanup() {
+  [ -n "$saver" ] && kill "$saver" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display number nobody uses, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-
-# A registry of its own, so the stored speed of the user does not count.
-export KORVANE_REGISTRY="$work/registry.reg"
-export KORVANE_REPORT_FIRST_FRAME=1
-started_ms=$(date +%s%3N)
-/usr/bin/time -f "%U %S %e %M" -o "$work/time" "$dir/app/korvane" /s 2> "$work/korvane.log" &
-runner=$!
-
-# The saver's CPU ticks from the first frame on, beside those of the whole run.
+now_ms() { date +%s%3N; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-saver=""
-for _ in $(seq 200); do
-  saver=$(pgrep -P "$runner" || true)
-  grep -q "first frame shown" "$work/korvane.log" 2>/dev/null && [ -n "$saver" ] && break
-  sleep 0.05
+tck=$(getconf CLK_TCK)
+
+# measure MODE SCREEN: one line of figures into $work/results.
+measure() {
+  local mode=$1 screen=$2 args
+  case "$mode" in
+    run) args=(/s) ;;
+    hack) args=(--root) ;;
+  esac
+  # A display number nobody uses, chosen by the server itself.
+  rm -f "$work/display" "$work/korvane.log"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+
+  # A registry of its own, so the stored speed of the user does not count.
+  local started shown from_ticks from_x from_ms to_ticks to_x to_ms peak
+  started=$(now_ms)
+  DISPLAY=":$(cat "$work/display")" KORVANE_REGISTRY="$work/registry.reg" KORVANE_REPORT_FIRST_FRAME=1 \
+    "$program" "${args[@]}" 2> "$work/korvane.log" &
+  saver=$!
+  for _ in $(seq 400); do
+    grep -q "first frame shown" "$work/korvane.log" 2>/dev/null && break
+    kill -0 "$saver" 2>/dev/null || break
+    sleep 0.02
+  done
+  grep -q "first frame shown" "$work/korvane.log" || {
+    echo "$mode $screen: no frame shown on display $(cat "$work/display"):" >&2
+    cat "$work/korvane.log" "$work/xvfb.log" >&2
+    exit 1
+  }
+  from_ticks=$(ticks "$saver")
+  from_x=$(ticks "$xvfb")
+  from_ms=$(now_ms)
+  sleep "$seconds"
+  to_ticks=$(ticks "$saver")
+  to_x=$(ticks "$xvfb")
+  to_ms=$(now_ms)
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$saver/status")
+  kill -TERM "$saver"
+  wait "$saver" || true
+  saver=""
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+  shown=$(sed -n 's/^korvane: first frame shown at \([0-9]*\) ms$/\1/p' "$work/korvane.log" | head -n 1)
+  echo "$mode $screen $((to_ticks - from_ticks)) $((to_x - from_x)) $((to_ms - from_ms)) $peak $started $shown" \
+    >> "$work/results"
+}
+
+for mode in $modes; do
+  for screen in $screens; do
+    measure "$mode" "$screen"
+  done
 done
-[ -n "$saver" ] || { echo "the saver did not start:" >&2; cat "$work/korvane.log" >&2; exit 1; }
-steady_from_ticks=$(ticks "$saver")
-steady_from_ms=$(date +%s%3N)
-remaining=$(( seconds - (steady_from_ms - started_ms) / 1000 ))
-sleep $(( remaining > 1 ? remaining : 1 ))
-steady_to_ticks=$(ticks "$saver")
-steady_to_ms=$(date +%s%3N)
-kill -TERM "$saver" 2>/dev/null || true
-wait "$runner" || true
-steady_share=$(python3 -c "import os,sys; t=int(sys.argv[2])-int(sys.argv[1]); ms=int(sys.argv[4])-int(sys.argv[3]); print(f'{100*t/os.sysconf(\"SC_CLK_TCK\")/(ms/1000):.1f}')" \
-  "$steady_from_ticks" "$steady_to_ticks" "$steady_from_ms" "$steady_to_ms")
 
-read -r user sys elapsed peak_kb < "$work/time"
-shown_ms=$(sed -n 's/^korvane: first frame shown at \([0-9]*\) ms$/\1/p' "$work/korvane.log" | head -n 1)
-[ -n "$shown_ms" ] || { echo "the saver showed no frame:" >&2; cat "$work/korvane.log" >&2; exit 1; }
-
-python3 - "$screen" "$user" "$sys" "$elapsed" "$peak_kb" "$started_ms" "$shown_ms" "$steady_share" <<'PY'
+python3 - "$work/results" "$tck" "$seconds" <<'PY'
 import sys
-screen = sys.argv[1]
-user, sys_, elapsed, peak_kb, started, shown, steady = map(float, sys.argv[2:])
+path, tck, seconds = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 fades_ms = 103 * 1000 / 60
-first = shown - started - fades_ms
-share = 100 * (user + sys_) / elapsed
-peak = peak_kb / 1024
-print(f"run mode under Xvfb ({screen}) at 60 Hz for {elapsed:.1f} s")
-print("| figure | value | target | met |")
-print("|---|---:|---|---|")
-print(f"| CPU time, share of one core, whole run | {share:.1f} % | < 5 % | {'yes' if share < 5 else '**no**'} |")
-print(f"| CPU time, share of one core, from the first frame on | {steady:.1f} % | < 5 % | {'yes' if steady < 5 else '**no**'} |")
-print(f"| peak resident memory | {peak:.1f} MB | < 60 MB | {'yes' if peak < 60 else '**no**'} |")
-print(f"| first frame after start, beyond the 103 fade blanks ({fades_ms:.0f} ms) | {first:.0f} ms | < 100 ms | {'yes' if first < 100 else '**no**'} |")
+# The targets: the saver's share of one core on the smallest and the largest screen.
+saver_targets = {("run", "640x480"): 2.0, ("run", "1920x1080"): 3.0, ("hack", "1920x1080"): 4.0}
+def met(ok):
+    return "yes" if ok else "**no**"
+print(f"Xvfb at 60 Hz, {seconds} s per case from the first frame on; CPU as a share of one core")
+print()
+print("| mode | screen | saver CPU | target | X server CPU | peak memory (< 40 MB) | first frame beyond the fades (< 100 ms) |")
+print("|---|---|---:|---|---:|---:|---:|")
+for line in open(path):
+    mode, screen, ticks, xticks, ms, peak_kb, started, shown = line.split()
+    share = 100 * int(ticks) / tck / (int(ms) / 1000)
+    xshare = 100 * int(xticks) / tck / (int(ms) / 1000)
+    peak = int(peak_kb) / 1024
+    first = int(shown) - int(started) - fades_ms
+    target = saver_targets.get((mode, screen))
+    target_text = f"<= {target:.0f} % ({met(share <= target)})" if target else ""
+    print(f"| {mode} | {screen.replace('x', ' x ')} | {share:.1f} % | {target_text} | {xshare:.1f} % "
+          f"| {peak:.1f} MB ({met(peak < 40)}) | {first:.0f} ms ({met(first < 100)}) |")
 PY

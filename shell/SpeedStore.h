@@ -32,6 +32,8 @@ class SpeedOverride : public RegistryBackend {
   bool WriteValue(const std::string& key, const std::string& name, const RegValue& value) override {
     return registry_.WriteValue(key, name, value);
   }
+  void BeginOperation() override { registry_.BeginOperation(); }
+  void EndOperation() override { registry_.EndOperation(); }
 
  private:
   RegistryBackend& registry_;

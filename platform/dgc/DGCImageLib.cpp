@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr size_t HeaderSize = 4 + 4 + 4 + 256 * 4;
 constexpr size_t ImageHeaderSize = 4 + 4 + 12;
 constexpr int32_t MaxSide = 16384;
 constexpr size_t NameField = 12;

@@ -15,28 +15,6 @@ bool Inside(const TRect& r, int32_t width, int32_t height) {
   return !r.IsEmpty() && r.Left >= 0 && r.Top >= 0 && r.Right <= width && r.Bottom <= height;
 }
 
-// Decodes UTF-8; a malformed sequence yields U+FFFD and moves on by one byte.
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-  const auto byte = [&](size_t k) { return uint8_t(s[k]); };
-  const uint8_t b0 = byte(i);
-  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || i + size_t(length) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = length == 1 ? b0 : char32_t(b0 & (0x7F >> length));
-  for (int k = 1; k < length; ++k) {
-    const uint8_t b = byte(i + size_t(k));
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += size_t(length);
-  return cp;
-}
-
 // Points at 96 dpi to pixels, rounded as the window system's MulDiv does.
 int32_t PointsToPixels(int32_t points) { return (points * 96 + 36) / 72; }
 
@@ -192,7 +170,36 @@ namespace {
 void InkRow(uint8_t* __restrict target, const uint8_t* __restrict mask, int32_t width, uint8_t ink) {
   for (int32_t col = 0; col < width; ++col) target[col] = uint8_t((target[col] & ~mask[col]) | (ink & mask[col]));
 }
+
+// The pen in 64ths of a pixel; a glyph stands at the pixel nearest to it.
+int32_t PenColumn(int64_t pen64) { return int32_t((pen64 + 32) >> 6); }
 }  // namespace
+
+int64_t TDGCCanvas::TextAdvance(const std::string& utf8) {
+  TDGCSurfaceOwner* owner = surface_.owner_;
+  if (!owner) throw Exception("Canvas Failed: the surface belongs to no display");
+  const int32_t pixelSize = PointsToPixels(Font.Size);
+  if (pixelSize <= 0) return 0;
+  GlyphCache& glyphs = owner->Glyphs();
+  int64_t advance = 0;
+  for (size_t i = 0; i < utf8.size();) advance += glyphs.Glyph(NextCodePoint(utf8, i), pixelSize).Advance64;
+  return advance;
+}
+
+std::vector<int32_t> TDGCCanvas::PenColumns(int32_t x, const std::string& utf8) {
+  TDGCSurfaceOwner* owner = surface_.owner_;
+  if (!owner) throw Exception("Canvas Failed: the surface belongs to no display");
+  const int32_t pixelSize = PointsToPixels(Font.Size);
+  std::vector<int32_t> columns;
+  if (pixelSize <= 0) return columns;
+  GlyphCache& glyphs = owner->Glyphs();
+  int64_t pen = int64_t(x) * 64;
+  for (size_t i = 0; i < utf8.size();) {
+    columns.push_back(PenColumn(pen));
+    pen += glyphs.Glyph(NextCodePoint(utf8, i), pixelSize).Advance64;
+  }
+  return columns;
+}
 
 void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
   TDGCSurfaceOwner* owner = surface_.owner_;
@@ -204,18 +211,19 @@ void TDGCCanvas::TextOut(int32_t x, int32_t y, const std::string& utf8) {
   const int32_t baseline = y + ascent;
 
   if (Brush.Style == bsSolid) {
-    int32_t width = 0;
-    for (size_t i = 0; i < utf8.size();) width += glyphs.Glyph(NextCodePoint(utf8, i), pixelSize).Advance;
-    FillRect(Rect(x, y, x + width, y + ascent + (pixelSize + 3) / 4));
+    int64_t width = 0;
+    for (size_t i = 0; i < utf8.size();) width += glyphs.Glyph(NextCodePoint(utf8, i), pixelSize).Advance64;
+    FillRect(Rect(x, y, PenColumn(int64_t(x) * 64 + width), y + ascent + (pixelSize + 3) / 4));
   }
 
   const uint8_t ink = NearestIndex(Font.Color);
   const int32_t surfaceWidth = surface_.width_, surfaceHeight = surface_.height_;
-  int32_t pen = x;
+  // Each glyph at its pen rounded to the pixel; the fraction is carried on.
+  int64_t pen = int64_t(x) * 64;
   for (size_t i = 0; i < utf8.size();) {
     const InkGlyph& glyph = glyphs.Glyph(NextCodePoint(utf8, i), pixelSize);
-    const int32_t gx = pen + glyph.Left, gy = baseline - glyph.Top;
-    pen += glyph.Advance;
+    const int32_t gx = PenColumn(pen) + glyph.Left, gy = baseline - glyph.Top;
+    pen += glyph.Advance64;
     const int32_t rowFrom = std::max(0, -gy), rowTo = std::min(glyph.Height, surfaceHeight - gy);
     if (gx >= 0 && gx + glyph.Stride <= surfaceWidth) {
       // Wholly inside across its widened rows, which the compiler stores a

@@ -46,6 +46,10 @@ class TDGCCanvas {
   // Text with its top-left corner at (x, y), clipped to the surface. With a
   // solid brush the text's cell is filled first.
   void TextOut(int32_t x, int32_t y, const std::string& utf8);
+  // How far the pen moves over the text, in 64ths of a pixel.
+  int64_t TextAdvance(const std::string& utf8);
+  // The pixel column at which each character of a text drawn at x has its pen.
+  std::vector<int32_t> PenColumns(int32_t x, const std::string& utf8);
   // Fills the rectangle, clipped to the surface, with the brush colour.
   void FillRect(const TRect& rect);
   void Release();

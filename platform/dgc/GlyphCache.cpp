@@ -2,7 +2,7 @@
 
 namespace {
 InkGlyph Widened(const GlyphMask& mask) {
-  InkGlyph glyph{mask.Left, mask.Top, mask.Width, mask.Height, mask.Advance, (mask.Width + 15) / 16 * 16, {}};
+  InkGlyph glyph{mask.Left, mask.Top, mask.Width, mask.Height, mask.Advance64, (mask.Width + 15) / 16 * 16, {}};
   glyph.Ink.assign(size_t(glyph.Stride) * size_t(glyph.Height), 0);
   for (int32_t row = 0; row < mask.Height; ++row) {
     for (int32_t col = 0; col < mask.Width; ++col) {

@@ -143,7 +143,7 @@ int32_t BoxGlyphs::Ascent(int32_t pixelSize) { return pixelSize * 3 / 4; }
 
 GlyphMask BoxGlyphs::Render(char32_t character, int32_t pixelSize) {
   GlyphMask glyph;
-  glyph.Advance = pixelSize / 2;
+  glyph.Advance64 = pixelSize / 2 * 64;
   if (character == U' ') return glyph;
   glyph.Left = 0;
   glyph.Top = Ascent(pixelSize);

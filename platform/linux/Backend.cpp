@@ -7,8 +7,8 @@
 
 namespace desktop {
 
-SaverBackend::SaverBackend(OsServices& os, RegistryBackend& registry, GlyphSource& glyphs)
-    : Services{os, registry, screen_, glyphs, clock_, events_} {}
+SaverBackend::SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs)
+    : screen_("KORVANE", x ? x->Display() : nullptr), Services{os, registry, screen_, glyphs, clock_, events_} {}
 
 namespace {
 
@@ -31,7 +31,7 @@ HackBackend::HackBackend(OsServices& os, x11::Connection* x, WindowHandle window
       window_(HackTarget(x, window)),
       ignoreErrors_(std::make_unique<x11::ErrorTrap>(x->Display())),
       screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
-      events_(std::make_unique<HackEvents>(x->Display(), window_)),
+      events_(std::make_unique<HackEvents>(x->Display(), window_, *screen_)),
       Services{os, registry, *screen_, glyphs, clock_, *events_} {}
 
 HackBackend::~HackBackend() {
@@ -39,9 +39,10 @@ HackBackend::~HackBackend() {
 }
 
 namespace {
-const forms::FormDesign& WithGtk(const forms::FormDesign& design) {
-  if (!StartGtk()) throw NoDisplay("no display to show the dialog on");
-  return design;
+DialogModule& StartedGtk() {
+  DialogModule& gtk = LoadDialogModule();
+  if (!gtk.Start()) throw NoDisplay("no display to show the dialog on");
+  return gtk;
 }
 _XDisplay* PreviewDisplay(x11::Connection* x) {
   if (!x) throw NoDisplay("no display to show the preview on");
@@ -50,7 +51,7 @@ _XDisplay* PreviewDisplay(x11::Connection* x) {
 }  // namespace
 
 DialogBackend::DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design)
-    : view_(WithGtk(design)), Services{os, registry, page_, glyphs_, clock_, events_} {}
+    : gtk_(StartedGtk()), view_(gtk_.MakeDialog(design)), Services{os, registry, page_, glyphs_, clock_, gtk_.Events()} {}
 
 PreviewBackend::PreviewBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry)
     : display_(PreviewDisplay(x)),

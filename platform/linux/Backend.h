@@ -2,19 +2,29 @@
 //
 // Implements:
 //  - run mode: one border-less full-screen SDL window on the first monitor, the
-//    page scaled with sharp pixels, every other monitor black (those SDL can
-//    place a window on); keys, buttons, motion (one move per turn of the loop)
+//    page at the largest whole multiple that keeps it large (PlacePage), every
+//    other monitor black (those SDL can place a window on); without a GPU
+//    scaled in one pass into an MIT-SHM image of ours in SDL's window (X11) or
+//    into SDL's window surface (other drivers), with one the page uploaded for
+//    the GPU to scale; keys, buttons, motion (one move per turn of the loop)
 //    and focus (in the order it came) as the form's input; the cursor hidden;
-//    the display's blanking left free;
+//    the display's blanking left free; the canvas's text from the glyphs the
+//    program passes in, so no font is needed;
 //  - the XScreenSaver hack: the page in the daemon's window (or the root, or a
-//    window of its own), paced at 60 Hz; the daemon owns input, so none
-//    reaches the form;
-//  - the speed dialog in GTK, laid out from the form design;
+//    window of its own) the same way, its size from ConfigureNotify, through
+//    the connection where the server cannot share memory; the daemon owns
+//    input, so none reaches the form;
+//  - the scene stepped on a 60 Hz clock of its own (FramePacer) on any monitor;
+//  - the speed dialog in GTK, laid out from the form design, in a module
+//    (korvane-gtk.so) loaded only for it;
 //  - the preview: a child window of the named X window, the screen's pixels
 //    for its snapshot;
-//  - the registry as the registry editor's text file (RegistryFile);
+//  - the registry as the registry editor's text file (RegistryFile, with the
+//    portable text format of platform/RegistryText), read once per operation;
 //  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
 // Lacks:
+//  - the hack draws only on windows of 32-bit true- or direct-colour pixels
+//    (others end it with a message); run mode takes SDL's surface for them;
 //  - a password service: no library ever loads, so the change-password mode
 //    and the password check do nothing;
 //  - the preview snapshot copies the whole root window, not one monitor.
@@ -29,7 +39,7 @@
 #include "platform/PreviewWindows.h"
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
-#include "platform/linux/GtkConfigDialog.h"
+#include "platform/linux/DialogModule.h"
 #include "platform/linux/LinuxOs.h"
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/SdlEvents.h"
@@ -43,7 +53,8 @@ namespace desktop {
 // Run mode: the full-screen window and its input.
 class SaverBackend {
  public:
-  SaverBackend(OsServices& os, RegistryBackend& registry, GlyphSource& glyphs);
+  // x: our connection, on which the page goes into SDL's window (may be null).
+  SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
   SaverInput& Input() { return events_.Input; }
   WindowHandle Window() { return screen_.Handle(); }
 
@@ -51,7 +62,7 @@ class SaverBackend {
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
   SdlVideo video_;
-  SdlScreen screen_{"KORVANE"};
+  SdlScreen screen_;
   SdlEvents events_{screen_};
   SteadyClock clock_;
 
@@ -88,21 +99,21 @@ class HackBackend {
   Platform Services;
 };
 
-// Configure mode: the GTK dialog; throws NoDisplay without one.
+// Configure mode: the GTK dialog, from its module; throws NoDisplay without a display.
 class DialogBackend {
  public:
   DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design);
-  GtkConfigDialog& View() { return view_; }
-  void Show(ConfigForm& form) { view_.Show(form); }
+  DialogView& View() { return *view_; }
+  void Show(ConfigForm& form) { view_->Show(form); }
   // A modal message box with an error's text.
-  static void ShowError(const std::string& message) { ShowGtkError(message); }
+  static void ShowError(const std::string& message) { LoadDialogModule().ShowError(message); }
 
  private:
-  GtkEvents events_;
+  DialogModule& gtk_;
   NoPage page_;
   NoGlyphs glyphs_;
   SteadyClock clock_;
-  GtkConfigDialog view_;
+  std::unique_ptr<DialogView> view_;
 
  public:
   Platform Services;

@@ -16,14 +16,19 @@ TRegistry::~TRegistry() { CloseKey(); }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
+  backend_.BeginOperation();
   const bool available = canCreate ? backend_.CreateKey(key) : backend_.KeyExists(key);
-  if (!available) return false;
+  if (!available) {
+    backend_.EndOperation();
+    return false;
+  }
   currentKey_ = key;
   open_ = true;
   return true;
 }
 
 void TRegistry::CloseKey() {
+  if (open_) backend_.EndOperation();
   currentKey_.clear();
   open_ = false;
 }

@@ -21,6 +21,7 @@ class TRegistry {
 
   // Opens key (relative to the root, full access). With canCreate the key is
   // created when missing. False when it does not exist or cannot be opened.
+  // An open key is one operation on the backend, until it is closed.
   bool OpenKey(const std::string& key, bool canCreate);
   void CloseKey();
 

@@ -3,10 +3,13 @@
 //
 // Implements:
 //  - run mode: a topmost border-less window over the whole virtual screen, the
-//    page through an 8-bit DIB on the primary monitor, the others black, paced
-//    by the compositor (DwmFlush) or a waitable timer at the monitor's rate;
-//    the window's messages as the form's input (Tab, the form's focus key, not
-//    among them); SC_SCREENSAVE swallowed;
+//    page through an 8-bit DIB on the primary monitor at the largest whole
+//    multiple that keeps it large (PlacePage), the others black; the scene on a
+//    60 Hz clock of its own (a waitable timer), each frame on the compositor's
+//    next frame (DwmFlush) where composition runs; the window's messages as the
+//    form's input (Tab, the form's focus key, not among them); SC_SCREENSAVE
+//    swallowed; the canvas's text from the glyphs the program passes in, so no
+//    font is needed;
 //  - the speed dialog with the system's controls, laid out from the form design
 //    at the dpi of its monitor, laid out anew when it moves to another scale;
 //  - the preview: the real window class and child window of the given host;
@@ -29,7 +32,6 @@
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
 #include "platform/win32/ConfigDialog.h"
-#include "platform/win32/GdiGlyphs.h"
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/SaverScreen.h"
 #include "platform/win32/Win32Os.h"

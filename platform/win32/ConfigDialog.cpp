@@ -1,13 +1,60 @@
 #include "platform/win32/ConfigDialog.h"
 
-#include "platform/win32/GdiGlyphs.h"
-
 #include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr const wchar_t* DialogClassName = L"TfrmConfig";
+
+// The dialog's own text is the system's: faces with Hangul, most common first; with none of them installed the
+// system's font linking still finds Hangul for Arial on most systems.
+constexpr const wchar_t* HangulFaces[] = {L"Gulim", L"Malgun Gothic", L"Dotum", L"Batang", L"NanumGothic",
+                                          L"NanumBarunGothic", L"Arial Unicode MS"};
+
+int CALLBACK NoteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) {
+  *reinterpret_cast<bool*>(flag) = true;
+  return 0;
+}
+
+bool FaceInstalled(HDC dc, const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = HANGUL_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  EnumFontFamiliesExW(dc, &wanted, NoteFound, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+// An installed face with Hangul, or "" when there is none of those we know.
+std::wstring FindHangulFace() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  std::wstring found;
+  for (const wchar_t* face : HangulFaces) {
+    if (FaceInstalled(dc, face)) {
+      found = face;
+      break;
+    }
+  }
+  DeleteDC(dc);
+  return found;
+}
+
+// Whether the face has a glyph for every character of text.
+bool FaceCovers(const std::wstring& face, const std::wstring& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+  HGDIOBJ previous = SelectObject(dc, font);
+  std::vector<WORD> glyphs(text.size());
+  const bool covered = GetGlyphIndicesW(dc, text.c_str(), int(text.size()), glyphs.data(),
+                                        GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                       std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return covered;
+}
 
 COLORREF ColourOf(TColor colour) {
   // The system colours of the design are resolved by the system.

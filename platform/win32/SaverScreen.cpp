@@ -14,6 +14,9 @@ Function EntryPoint(HMODULE library, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
 }
 
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which older headers lack.
+constexpr DWORD HighResolutionTimer = 0x00000002;
+
 int64_t Ticks() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
@@ -67,8 +70,14 @@ SaverScreen::SaverScreen(const wchar_t* caption) {
   const DWORD refresh = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1
                             ? mode.dmDisplayFrequency
                             : 60;
-  blanks_ = BlankPacer(TicksPerSecond() / refresh, Ticks());
-  timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+  // With composition the frame is handed over on the compositor's frame, so
+  // the timer wakes half a refresh before the step's moment.
+  pacer_ = FramePacer(TicksPerSecond() / 60, Ticks(), dwmFlush_ ? TicksPerSecond() / refresh : 0);
+  // The system's tick is 15.6 ms unless the timer asks for better (since
+  // Windows 10 1803); an older system takes a plain one.
+  timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_MANUAL_RESET | HighResolutionTimer,
+                                  TIMER_ALL_ACCESS);
+  if (!timer_) timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
 
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
@@ -85,13 +94,14 @@ SaverScreen::~SaverScreen() {
 }
 
 void SaverScreen::WaitForBlank() {
-  if (dwmFlush_ && SUCCEEDED(dwmFlush_())) return;
   const int64_t now = Ticks();
-  const int64_t wait = blanks_.NextBlank(now) - now;
-  if (wait <= 0 || !timer_) return;
-  LARGE_INTEGER due;
-  due.QuadPart = -(wait * 10'000'000 / TicksPerSecond());  // relative, in 100 ns
-  if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) WaitForSingleObject(timer_, INFINITE);
+  const int64_t wait = pacer_.HandOverAt(now) - now;
+  if (wait > 0 && timer_) {
+    LARGE_INTEGER due;
+    due.QuadPart = -(wait * 10'000'000 / TicksPerSecond());  // relative, in 100 ns
+    if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) WaitForSingleObject(timer_, INFINITE);
+  }
+  if (dwmFlush_) dwmFlush_();
 }
 
 void SaverScreen::Draw(HDC dc, bool wholeWindow) {
@@ -102,7 +112,8 @@ void SaverScreen::Draw(HDC dc, bool wholeWindow) {
   }
   if (page_.empty()) return;
   const RECT primary = PrimaryInWindow();
-  const PagePlacement place = FitPage(pageWidth_, pageHeight_, primary.right - primary.left, primary.bottom - primary.top);
+  const PagePlacement place =
+      PlacePage(pageWidth_, pageHeight_, primary.right - primary.left, primary.bottom - primary.top);
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchDIBits(dc, primary.left + place.X, primary.top + place.Y, place.Width, place.Height, 0, 0, pageWidth_,
                 pageHeight_, page_.data(), reinterpret_cast<const BITMAPINFO*>(&bitmap_), DIB_RGB_COLORS, SRCCOPY);

@@ -1,13 +1,14 @@
 // The saver's window: topmost and border-less over the whole virtual screen,
 // the page scaled with its aspect kept on the primary monitor, black elsewhere,
-// shown by GDI at the desktop's own mode and paced to the refresh.
+// shown by GDI at the desktop's own mode, a step every 1/60 s on the
+// compositor's frame nearest it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "platform/BlankPacer.h"
+#include "platform/FramePacer.h"
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
 #include "platform/Rtl.h"
@@ -43,11 +44,11 @@ class SaverScreen : public Presenter {
   } bitmap_{};
   bool firstPresent_ = true;
 
-  // Pacing: the compositor's frame where composition runs, else a waitable
-  // timer at the monitor's rate.
+  // Pacing: a waitable timer on the scene's 60 Hz clock, then the compositor's
+  // next frame where composition runs.
   using DwmFlushCall = HRESULT(WINAPI*)();
   HMODULE dwm_ = nullptr;
   DwmFlushCall dwmFlush_ = nullptr;
   HANDLE timer_ = nullptr;
-  BlankPacer blanks_;  // in performance-counter ticks
+  FramePacer pacer_;  // in performance-counter ticks
 };

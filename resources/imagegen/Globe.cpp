@@ -98,7 +98,8 @@ void DrawGlobe(cairo_t* cr, int width, int height) {
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
   FillBandsOutline(cr, cx - 40, 0, cx + 48, 0, Ramp::Gold, 11, 5, {Ramp::Gold, 1});
-  Polygon(cr, {cx - 2, cy + r + 6, cx + 10, cy + r + 6, cx + 16, height - 20, cx - 8, height - 20});
+  const double stemFoot = height - 20;
+  Polygon(cr, {cx - 2, cy + r + 6, cx + 10, cy + r + 6, cx + 16, stemFoot, cx - 8, stemFoot});
   FillBandsOutline(cr, cx - 8, 0, cx + 16, 0, Ramp::Gold, 10, 3, {Ramp::Gold, 0});
 
   DrawGlobeBall(cr, cx, cy, r);

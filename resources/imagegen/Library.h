@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <span>
 
 #include "platform/dgc/DGCImageLib.h"
@@ -22,6 +23,9 @@ void WriteContactSheet(const TDGCImageLib& library, const char* pngPath);
 
 // One image alone, each pixel zoom x zoom, for a close look.
 void WritePicture(const TDGCImageLib& library, int index, int zoom, const char* pngPath);
+
+// The bytes as one C++ string literal, split over lines.
+void WriteStringLiteral(FILE* out, std::span<const uint8_t> bytes);
 
 // A C++ source defining SceneImageLibrary() over the given bytes.
 void WriteEmbeddedSource(std::span<const uint8_t> bytes, const char* cppPath);

@@ -1,13 +1,17 @@
 // korvane-sim end to end: determinism, scripted input, the trace, refusals.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +81,36 @@ class Sim : public ::testing::Test {
   fs::path dir_;
 };
 
+// zlib's CRC-32 of a recorded frame: its palette indices row by row, then its
+// 256 palette entries as red, green, blue.
+uint32_t PngCrc32(const fs::path& file) {
+  std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+  if (!in) return 0;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return 0;
+  }
+  png_init_io(png, in.get());
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  uLong crc = crc32(0, nullptr, 0);
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
+    const png_bytepp rows = png_get_rows(png, info);
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y)
+      crc = crc32(crc, rows[y], uInt(png_get_image_width(png, info)));
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    for (int i = 0; i < count; ++i) {
+      const uint8_t rgb[3] = {colours[i].red, colours[i].green, colours[i].blue};
+      crc = crc32(crc, rgb, 3);
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return uint32_t(crc);
+}
+
 TEST_F(Sim, SameSeedSpeedAndEventsGiveIdenticalTracesAndFrames) {
   StoreSpeed(4);
   const std::string events = "--events 30:key:=,31:move,31:up,60:tick,70:key:-,90:deactivate,95:activate";
@@ -109,6 +143,30 @@ TEST_F(Sim, SameSeedSpeedAndEventsGiveIdenticalTracesAndFrames) {
   EXPECT_NE(Field(trace[0], "PaletteCycleStep"), "");
   EXPECT_NE(Field(trace[0], "DGCStarField3.Towards"), "");
   EXPECT_EQ(Field(trace[0], "WobbleTable"), "");
+}
+
+// The panel with the speed line at the end: the page shown after each frame
+// is the PNG recorded last before that frame's line, the set-up's fade steps
+// before frame 0 being recorded but not traced.
+TEST_F(Sim, EachLinesPageCrcIsTheCrcOfTheFrameRecordedForIt) {
+  const int frames = 262;
+  const SimRun run = Start("--frames " + std::to_string(frames) + " --seed 1 --events 255:key:= --trace '" +
+                           (dir_ / "t.jsonl").string() + "' --record '" + (dir_ / "frames").string() + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::vector<std::string> trace = Lines(dir_ / "t.jsonl");
+  ASSERT_EQ(trace.size(), size_t(frames + 1));
+  const int recorded = int(std::distance(fs::directory_iterator(dir_ / "frames"), fs::directory_iterator()));
+  const int beforeFrame0 = recorded - frames;  // one page per flipped frame
+  ASSERT_GT(beforeFrame0, 100) << "the fades were recorded";
+  ASSERT_EQ(Field(trace[frames], "PanelX"), "0") << "the panel is on the page";
+  for (const int frame : {0, 1, 2, 130, 250, 256, frames}) {
+    ASSERT_EQ(Field(trace[size_t(frame)], "flipped"), frame == 0 ? "false" : "true");
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", beforeFrame0 + frame);
+    EXPECT_EQ(Field(trace[size_t(frame)], "PageCRC32"), std::to_string(PngCrc32(dir_ / "frames" / name)))
+        << "frame " << frame;
+  }
+  EXPECT_NE(Field(trace[1], "PageCRC32"), Field(trace[2], "PageCRC32"));
 }
 
 TEST_F(Sim, AnExitKeyClosesWithAClosedLine) {

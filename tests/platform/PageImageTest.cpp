@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -26,6 +28,25 @@ INSTANTIATE_TEST_SUITE_P(Areas, FitPageTest,
                                          FitCase{152, 112, {1, 0, 149, 112}},       // a preview-sized window
                                          FitCase{0, 480, {0, 0, 0, 0}}));           // nothing to draw on
 
+class PlacePageTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(PlacePageTest, WholeMultiplesUnlessTheyLeaveThePageMuchSmaller) {
+  const FitCase& c = GetParam();
+  EXPECT_EQ(PlacePage(640, 480, c.areaWidth, c.areaHeight), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlacePageTest,
+                         testing::Values(FitCase{1920, 1080, {320, 60, 1280, 960}},   // twice, not 2.25 times
+                                         FitCase{1280, 1024, {0, 32, 1280, 960}},     // twice is the fit
+                                         FitCase{1920, 1200, {320, 120, 1280, 960}},  // twice: four fifths of 2.5
+                                         FitCase{2560, 1440, {320, 0, 1920, 1440}},   // three times
+                                         FitCase{3840, 2160, {640, 120, 2560, 1920}}, // four, not 4.5
+                                         FitCase{800, 600, {80, 60, 640, 480}},       // once, not 1.25
+                                         FitCase{1366, 768, {171, 0, 1024, 768}},     // once would be 5/8: fit
+                                         FitCase{1280, 720, {160, 0, 960, 720}},      // once would be 2/3: fit
+                                         FitCase{400, 300, {0, 0, 400, 300}},         // smaller than the page
+                                         FitCase{0, 480, {0, 0, 0, 0}}));
+
 TEST(ExpandPalette, OpaqueRedGreenBlue) {
   TPaletteEntries palette{};
   palette[7] = TPaletteEntry{0x12, 0x34, 0x56, 0x99};
@@ -34,50 +55,138 @@ TEST(ExpandPalette, OpaqueRedGreenBlue) {
   EXPECT_EQ(colours[0], 0xFF000000u);
 }
 
-// A 4 x 2 page with padded rows: indices 1..8.
-struct SmallPage {
-  std::vector<uint8_t> bytes{1, 2, 3, 4, 0xEE, 0xEE, 5, 6, 7, 8, 0xEE, 0xEE};
-  PageView View() const { return PageView{bytes.data(), 4, 2, 6}; }
-  static PixelPalette Colours() {
-    PixelPalette colours{};
-    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | i;
-    return colours;
+TEST(ExpandPalette, LayoutOfOtherMasks) {
+  TPaletteEntries palette{};
+  palette[7] = TPaletteEntry{0x12, 0x34, 0x56, 0x99};
+  // Blue highest, red lowest, no alpha byte of the colours' own.
+  EXPECT_EQ(ExpandPalette(palette, PixelLayout::FromMasks(0x000000FF, 0x0000FF00, 0x00FF0000))[7], 0xFF563412u);
+  // Colours in the upper three bytes, the lowest one filled.
+  EXPECT_EQ(ExpandPalette(palette, PixelLayout::FromMasks(0xFF000000, 0x00FF0000, 0x0000FF00))[7], 0x123456FFu);
+}
+
+PixelPalette Distinct() {
+  PixelPalette colours{};
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | (i * 2654435761u >> 8);
+  return colours;
+}
+
+// Every loop there is on this processor: the widest, and the baseline.
+class PixelLoops : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    UseBaselinePixelLoops(GetParam());
+    if (!GetParam() && !WidePixelLoops()) GTEST_SKIP() << "no wider loops on this processor";
   }
+  void TearDown() override { UseBaselinePixelLoops(false); }
 };
 
-TEST(ExpandPage, HonoursBothPitches) {
-  const SmallPage page;
+// A 4 x 2 page with padded rows: indices 1..8.
+TEST_P(PixelLoops, ExpandHonoursBothPitches) {
+  const std::vector<uint8_t> bytes{1, 2, 3, 4, 0xEE, 0xEE, 5, 6, 7, 8, 0xEE, 0xEE};
+  PixelPalette colours{};
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | i;
   std::vector<uint32_t> out(2 * 5, 0);  // an output row of 5 pixels
-  ExpandPage(page.View(), SmallPage::Colours(), out.data(), 5 * sizeof(uint32_t));
+  ExpandPage(PageView{bytes.data(), 4, 2, 6}, colours, out.data(), 5 * sizeof(uint32_t));
   const std::vector<uint32_t> expected{0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0,
                                        0xFF000005, 0xFF000006, 0xFF000007, 0xFF000008, 0};
   EXPECT_EQ(out, expected);
 }
 
-TEST(ScalePage, NearestPixelsWithBlackAround) {
-  const SmallPage page;
-  // Area 10 x 4: the page doubled to 8 x 4 at x = 1, a black column either side.
-  const PagePlacement place = FitPage(4, 2, 10, 4);
-  ASSERT_EQ(place, (PagePlacement{1, 0, 8, 4}));
-  std::vector<uint32_t> out(10 * 4, 0x12345678u);
-  ScalePage(page.View(), SmallPage::Colours(), place, out.data(), 10, 4, 10 * sizeof(uint32_t));
-  const uint32_t k = 0xFF000000u;
-  const std::vector<uint32_t> row0{k, k | 1, k | 1, k | 2, k | 2, k | 3, k | 3, k | 4, k | 4, k};
-  const std::vector<uint32_t> row3{k, k | 5, k | 5, k | 6, k | 6, k | 7, k | 7, k | 8, k | 8, k};
-  EXPECT_EQ(std::vector<uint32_t>(out.begin(), out.begin() + 10), row0);
-  EXPECT_EQ(std::vector<uint32_t>(out.begin() + 10, out.begin() + 20), row0);
-  EXPECT_EQ(std::vector<uint32_t>(out.begin() + 30, out.end()), row3);
+TEST_P(PixelLoops, ExpandAFullPageWithEveryIndex) {
+  constexpr int32_t width = 640, height = 480, pitch = 704;
+  std::vector<uint8_t> page(size_t(pitch) * height);
+  for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i * 37 + i / 1000);
+  const PixelPalette colours = Distinct();
+  std::vector<uint32_t> out(size_t(width) * height);
+  ExpandPage(PageView{page.data(), width, height, pitch}, colours, out.data(), width * sizeof(uint32_t));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      ASSERT_EQ(out[size_t(y) * width + x], colours[page[size_t(y) * pitch + x]]) << x << ", " << y;
+    }
+  }
 }
 
-TEST(ScalePage, BarsAboveAndBelowAreBlack) {
-  const SmallPage page;
-  const PagePlacement place = FitPage(4, 2, 4, 4);  // 4 x 2 at y = 1
-  std::vector<uint32_t> out(4 * 4, 0x12345678u);
-  ScalePage(page.View(), SmallPage::Colours(), place, out.data(), 4, 4, 4 * sizeof(uint32_t));
-  for (int x = 0; x < 4; ++x) {
-    EXPECT_EQ(out[size_t(x)], 0xFF000000u);
-    EXPECT_EQ(out[size_t(12 + x)], 0xFF000000u);
-    EXPECT_EQ(out[size_t(4 + x)], 0xFF000000u | uint32_t(1 + x));
+struct ScaleCase {
+  const char* name;
+  int32_t pageWidth, pageHeight;
+  int32_t areaWidth, areaHeight;
+  bool whole;  // PlacePage, else FitPage
+  friend void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ScaleTest : public testing::TestWithParam<std::tuple<ScaleCase, bool>> {
+ protected:
+  void SetUp() override {
+    UseBaselinePixelLoops(std::get<1>(GetParam()));
+    if (!std::get<1>(GetParam()) && !WidePixelLoops()) GTEST_SKIP() << "no wider loops on this processor";
+  }
+  void TearDown() override { UseBaselinePixelLoops(false); }
+};
+
+// Against the plain definition: each screen pixel shows the page pixel its
+// place falls on, and nothing outside the placement is written.
+TEST_P(ScaleTest, NearestPixelInsideThePlacementOnly) {
+  const ScaleCase& c = std::get<0>(GetParam());
+  const int32_t pitch = c.pageWidth + 3;
+  std::vector<uint8_t> page(size_t(pitch) * size_t(c.pageHeight));
+  for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i * 151 + i / 7);
+  const PixelPalette colours = Distinct();
+  const PagePlacement place = c.whole ? PlacePage(c.pageWidth, c.pageHeight, c.areaWidth, c.areaHeight)
+                                      : FitPage(c.pageWidth, c.pageHeight, c.areaWidth, c.areaHeight);
+  ASSERT_GT(place.Width, 0);
+  const int32_t areaPitch = c.areaWidth + 5;  // in pixels, with some to spare
+  constexpr uint32_t untouched = 0x12345678u;
+  std::vector<uint32_t> area(size_t(areaPitch) * size_t(c.areaHeight), untouched);
+  const PageView view{page.data(), c.pageWidth, c.pageHeight, pitch};
+  PageScaler scaler;
+  // Twice: what the scaler keeps from the first frame must not spoil the second.
+  scaler.Scale(view, colours, place, area.data(), size_t(areaPitch) * 4);
+  scaler.Scale(view, colours, place, area.data(), size_t(areaPitch) * 4);
+  for (int32_t y = 0; y < c.areaHeight; ++y) {
+    for (int32_t x = 0; x < areaPitch; ++x) {
+      const uint32_t shown = area[size_t(y) * size_t(areaPitch) + size_t(x)];
+      const int32_t px = x - place.X, py = y - place.Y;
+      if (px < 0 || py < 0 || px >= place.Width || py >= place.Height) {
+        ASSERT_EQ(shown, untouched) << "outside at " << x << ", " << y;
+        continue;
+      }
+      const int64_t sx = int64_t(px) * c.pageWidth / place.Width, sy = int64_t(py) * c.pageHeight / place.Height;
+      ASSERT_EQ(shown, colours[page[size_t(sy) * size_t(pitch) + size_t(sx)]]) << "at " << x << ", " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, ScaleTest,
+    testing::Combine(testing::Values(ScaleCase{"Once", 640, 480, 800, 600, true},
+                                     ScaleCase{"Twice", 640, 480, 1920, 1080, true},
+                                     ScaleCase{"ThreeTimes", 640, 480, 2000, 1500, true},
+                                     ScaleCase{"Fit1366", 640, 480, 1366, 768, true},
+                                     ScaleCase{"FitWide", 640, 480, 1920, 1080, false},
+                                     ScaleCase{"Smaller", 640, 480, 400, 100, true},
+                                     // Rows that are no whole number of the wide loops' 64 pixels.
+                                     ScaleCase{"OddTwice", 67, 13, 150, 30, true},
+                                     ScaleCase{"OddFit", 67, 13, 151, 31, false},
+                                     ScaleCase{"OddOnce", 67, 13, 67, 13, true}),
+                     testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<ScaleCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Baseline" : "Wide");
+    });
+
+INSTANTIATE_TEST_SUITE_P(Loops, PixelLoops, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return info.param ? "Baseline" : "Wide";
+});
+
+TEST(FillBars, EverythingButThePlacement) {
+  constexpr uint32_t page = 0x11111111u, black = 0xFF000000u;
+  const PagePlacement place{2, 1, 3, 2};
+  std::vector<uint32_t> area(7 * 4, page);
+  FillBars(place, area.data(), 6, 4, 7 * sizeof(uint32_t), black);  // one pixel of pitch to spare
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 7; ++x) {
+      const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(area[size_t(y) * 7 + size_t(x)], inside || x == 6 ? page : black) << x << ", " << y;
+    }
   }
 }
 

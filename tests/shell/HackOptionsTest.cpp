@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <stdexcept>
 
 #include "platform/headless/Backend.h"
@@ -104,10 +104,21 @@ TEST(HackDefaultSpeed, IsTheDefaultOfTheSettingsFile) {
   std::ifstream file(std::string(KORVANE_SOURCE_DIR) + "/packaging/korvane.xml");
   ASSERT_TRUE(file) << "packaging/korvane.xml";
   const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::smatch found;
-  std::regex_search(xml, found, std::regex(R"re(<number\s+id="speed"[^>]*\sdefault="(\d+)")re"));
-  ASSERT_EQ(found.size(), 2u) << "no default for the speed slider";
-  EXPECT_EQ(std::stoi(found[1].str()), HackDefaultSpeed);
+  // The slider's element, up to its end; its default attribute's digits.
+  // (No std::regex: GCC's <regex> does not build cleanly under the sanitizers.)
+  const size_t id = xml.find("id=\"speed\"");
+  ASSERT_NE(id, std::string::npos) << "no speed slider";
+  const size_t start = xml.rfind("<number", id);
+  ASSERT_NE(start, std::string::npos) << "the speed slider is not a number";
+  const std::string element = xml.substr(start, xml.find('>', id) - start);
+  size_t at = element.find("default=\"");
+  while (at != std::string::npos && !std::isspace(static_cast<unsigned char>(element[at - 1])))
+    at = element.find("default=\"", at + 1);
+  ASSERT_NE(at, std::string::npos) << "no default for the speed slider";
+  const std::string digits = element.substr(at + 9, element.find('"', at + 9) - (at + 9));
+  ASSERT_FALSE(digits.empty()) << element;
+  ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << element;
+  EXPECT_EQ(std::stoi(digits), HackDefaultSpeed);
 }
 
 TEST(ParseHackOptions, RefusesMalformedValues) {

@@ -23,15 +23,11 @@ fail() {
 # sanitizers and a machine busy with other work slow the programs down many times.
 DEADLINE=${KORVANE_TEST_DEADLINE:-30}
 
-# wait_until [-m WHAT] COMMAND...: runs COMMAND every 50 ms until it succeeds;
-# fails at the deadline with WHAT (or the command) as the reason, and what the
-# command last put in SEEN.
+# wait_until WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds; fails
+# at the deadline with WHAT as the reason, and what the command last put in SEEN.
 wait_until() {
-  local what="$*"
-  if [ "$1" = -m ]; then
-    what=$2
-    shift 2
-  fi
+  local what=$1
+  shift
   SEEN=""
   local end=$(($(now_ms) + DEADLINE * 1000))
   until "$@"; do
@@ -49,7 +45,7 @@ now_ms() {
 start_display() {
   Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
-  wait_until -m "Xvfb did not start" display_up
+  wait_until "Xvfb did not start" display_up
   export DISPLAY=":$(cat "$WORK/display")"
 }
 
@@ -67,7 +63,7 @@ start_program() {
 
 # wait_for_window NAME: prints the id of the first window of that exact name.
 wait_for_window() {
-  wait_until -m "no window named '$1'" find_window "$1"
+  wait_until "no window named '$1'" find_window "$1"
   echo "$FOUND"
 }
 
@@ -77,12 +73,30 @@ find_window() {
 
 # wait_for_exit PID: sets STATUS to the exit status; fails if it still runs at the deadline.
 wait_for_exit() {
-  wait_until -m "the program still runs" ended "$1"
+  wait_until "the program still runs" ended "$1"
   STATUS=0
   wait "$1" || STATUS=$?
 }
 
 ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# lit_at_least X Y W H N, lit_none X Y W H: the screen area's lit pixels.
+lit_at_least() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -ge "$5" ]; }
+lit_none() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" = 0 ]; }
+
+# page_shows WINDOW Y: that row of the window holds a picture, not a few flat colours.
+page_shows() { [ "$("$XPROBE" row "$1" "$2" | wc -w)" -gt 8 ]; }
+
+# expect_page_with_bars X Y W H: the page lit in that area, centred on the
+# screen, and the bars around it black.
+expect_page_with_bars() {
+  local x=$1 y=$2 w=$3 h=$4
+  wait_until "the page does not show" lit_at_least "$x" "$y" "$w" "$h" 20000
+  lit_none 0 0 "$x" "$((y + h))" || fail "the left bar is not black"
+  lit_none "$((x + w))" 0 "$x" "$((y + h))" || fail "the right bar is not black"
+  [ "$y" = 0 ] || lit_none "$x" 0 "$w" "$y" || fail "the bar above is not black"
+  [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
+}
 
 expect_running() {
   kill -0 "$1" 2>/dev/null || fail "$2: the program ended"
@@ -91,7 +105,7 @@ expect_running() {
 # wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
 # shows the first frame after its set-up (slow under the sanitizers).
 wait_for_frames() {
-  wait_until -m "no frame" first_frame_shown
+  wait_until "no frame" first_frame_shown
 }
 
 first_frame_shown() {
@@ -105,7 +119,7 @@ first_frame_shown() {
 wait_for_changes() {
   CHANGES=0
   PICTURE=$("$XPROBE" hash "$1") || fail "the window has gone"
-  wait_until -m "the picture did not change $2 times" picture_changed "$1" "$2"
+  wait_until "the picture did not change $2 times" picture_changed "$1" "$2"
 }
 
 picture_changed() {
@@ -122,7 +136,7 @@ picture_changed() {
 wait_for_stillness() {
   STILL_SINCE=$(now_ms)
   PICTURE=$("$XPROBE" hash "$1") || fail "the window has gone"
-  wait_until -m "the picture does not stand still" picture_still "$1"
+  wait_until "the picture does not stand still" picture_still "$1"
 }
 
 picture_still() {
@@ -166,7 +180,7 @@ taken_while_still() {
 follow_brightness() {
   "$XPROBE" fade "$1" >"$WORK/fade" &
   FADE=$!
-  wait_until -m "the brightness is not followed" brightness_followed
+  wait_until "the brightness is not followed" brightness_followed
   read -r SCENE <"$WORK/fade"
 }
 
@@ -200,7 +214,7 @@ screenshot() {
 start_host() {
   "$XPROBE" host "$1" "$2" >"$WORK/host" &
   HOST_PID=$!
-  wait_until -m "the host window did not come up" test -s "$WORK/host"
+  wait_until "the host window did not come up" test -s "$WORK/host"
   HOST=$(cat "$WORK/host")
   # Emptied, so that the next host is not taken for this one.
   : >"$WORK/host"
@@ -212,9 +226,18 @@ store_speed() {
     >"$KORVANE_REGISTRY"
 }
 
-# wait_for_lit X Y W H MIN: until that screen area has more than MIN lit pixels.
+# without_fonts: a fontconfig configuration that knows no font at all, for what runs after it.
+without_fonts() {
+  printf '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig></fontconfig>\n' >"$WORK/fonts.conf"
+  export FONTCONFIG_FILE="$WORK/fonts.conf"
+  if command -v fc-list >/dev/null; then
+    [ "$(fc-list | wc -l)" = 0 ] || fail "the empty configuration still lists fonts"
+  fi
+}
+
+# wait_for_lit X Y W H COUNT: until more than COUNT pixels of that screen area are lit.
 wait_for_lit() {
-  wait_until -m "not over $5 lit pixels in $3 x $4 at $1,$2" lit_over "$@"
+  wait_until "not over $5 lit pixels in $3 x $4 at $1,$2" lit_over "$@"
 }
 
 lit_over() {

@@ -9,7 +9,7 @@ CAPTION="Velthorn 스크린 세이버 설정변경"
 start_dialog() {
   start_program /c
   DIALOG=$(wait_for_window "$CAPTION")
-  wait_until -m "the dialog does not get the focus" focused "$DIALOG"
+  wait_until "the dialog does not get the focus" focused "$DIALOG"
 }
 
 focused() {
@@ -41,6 +41,11 @@ case "$case_name" in
     keys_store "Left Return" '"Speed"=dword:00000001'
     ;;
   escape) keys_store "Right Escape" none ;;
+  # The focus starts on the speed bar and Tab follows the form's order round:
+  # OK, Cancel, the speed bar again; Shift+Tab goes the other way.
+  tab-to-cancel) keys_store "Tab Tab Return" none ;;
+  tab-round) keys_store "Tab Tab Tab Right Return" '"Speed"=dword:00000005' ;;
+  shift-tab-to-cancel) keys_store "Right shift+Tab Return" none ;;
   escape-keeps-stored)
     store_speed 3
     keys_store "Left Left Escape" '"Speed"=dword:00000003'
@@ -65,7 +70,7 @@ case "$case_name" in
     [ "$("$XPROBE" owner "$DIALOG")" = "$HOST" ] || fail "the dialog is not transient for the window active at start"
     xdotool key Escape
     wait_for_exit "$PROGRAM"
-    wait_until -m "the owner is not active again" focused "$HOST"
+    wait_until "the owner is not active again" focused "$HOST"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -31,7 +31,7 @@ case "$case_name" in
     wait_for_frames
     follow_brightness "$WINDOW"
     xdotool key a
-    wait_until -m "no fade after the key" dimmer_than "$WINDOW" $((SCENE * 8 / 10))
+    wait_until "no fade after the key" dimmer_than "$WINDOW" $((SCENE * 8 / 10))
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"

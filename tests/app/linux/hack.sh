@@ -2,11 +2,16 @@
 # korvane as an XScreenSaver hack under Xvfb. One case per run: hack.sh CASE.
 source "$(dirname "$0")/common.sh"
 case_name=$1
-start_display 1024x768
+case "$case_name" in
+  root-sharp-1080) start_display 1920x1080 ;;
+  # A server without shared memory, as a remote one is to us.
+  no-shm) start_display 1024x768 -extension MIT-SHM ;;
+  *) start_display 1024x768 ;;
+esac
 
 # wait_for_speed: the speed level the scene reported to $WORK/speed.
 wait_for_speed() {
-  wait_until -m "no speed reported" test -s "$WORK/speed"
+  wait_until "no speed reported" test -s "$WORK/speed"
   cat "$WORK/speed"
 }
 
@@ -45,7 +50,7 @@ CONFIG
   "${DAEMON_USER[@]}" env HOME="$WORK" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
     >"$WORK/daemon.log" 2>&1 &
   DAEMON=$!
-  wait_until -m "the daemon did not start" daemon_activated
+  wait_until "the daemon did not start" daemon_activated
 }
 
 daemon_activated() {
@@ -57,13 +62,10 @@ daemon_activated() {
   "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1
 }
 
-# page_in_the_middle: the window at 400 x 100 shows the page at 133 x 100 in its middle.
-page_in_the_middle() {
-  local left middle right
-  left=$("$XPROBE" lit 0 0 133 100) middle=$("$XPROBE" lit 134 0 132 100) right=$("$XPROBE" lit 267 0 133 100)
-  SEEN="lit: left $left, middle $middle, right $right"
-  [ "$left" = 0 ] && [ "$right" = 0 ] && [ "$middle" -gt 500 ]
-}
+# The page in a window of 400 x 100 between black bars left and right; in one of
+# 100 x 300 between black bars above and below.
+page_beside_bars() { lit_none 0 0 133 100 && lit_none 267 0 133 100 && page_shows "$HOST" 50; }
+page_between_bars_above_below() { lit_none 0 0 100 112 && lit_none 0 188 100 112 && page_shows "$HOST" 150; }
 
 case "$case_name" in
   window-id)
@@ -75,7 +77,24 @@ case "$case_name" in
     wait_for_changes "$HOST" 3
     # It follows the window's size.
     xdotool windowsize "$HOST" 400 100
-    wait_until -m "no black bars beside the page" page_in_the_middle
+    wait_until "no page between black bars left and right" page_beside_bars
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  root-sharp-1080)
+    start_program -root
+    expect_page_with_bars 320 60 1280 960
+    [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
+    ;;
+  no-shm)
+    # The page through the connection. The host is white: black bars are the hack's.
+    start_host 400 100
+    start_program -window-id "$HOST"
+    wait_until "no page between black bars left and right" page_beside_bars
+    # It follows the window's size: 100 x 300 shows the page at 100 x 75 in the middle.
+    xdotool windowsize "$HOST" 100 300
+    wait_until "no page between black bars above and below after the resize" page_between_bars_above_below
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
@@ -94,6 +113,14 @@ case "$case_name" in
     kill "$HOST_PID"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  no-fonts)
+    # On the root window, as the daemon starts it, with no font installed.
+    without_fonts
+    start_program --root
+    wait_for_lit 0 0 1024 768 20000
+    expect_running "$PROGRAM" "without fonts"
+    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   bad-speed)
     STATUS=0

@@ -46,29 +46,29 @@ case "$case_name" in
     ;;
   wipe)
     start_preview
-    wait_until -m "no red line below a black row 0" wipe_shown
+    wait_until "no red line below a black row 0" wipe_shown
     screenshot preview
     ;;
   expose)
     # A step every half second: the red line stays far above row 60 meanwhile.
     store_speed 1
     start_preview
-    wait_until -m "no red line below a black row 0" wipe_shown
+    wait_until "no red line below a black row 0" wipe_shown
     # A white window over the preview, then gone again: the next step repaints
     # what it left behind. The snapshot is black down there.
     "$XPROBE" host 152 112 >"$WORK/cover" &
     cover=$!
-    wait_until -m "the cover did not come up" test -s "$WORK/cover"
+    wait_until "the cover did not come up" test -s "$WORK/cover"
     [ "$("$XPROBE" lit 0 0 152 112)" = $((152 * 112)) ] || fail "the cover does not show"
     kill "$cover"
     wait "$cover" || true
-    wait_until -m "rows 60 and 100 not repainted" repainted
+    wait_until "rows 60 and 100 not repainted" repainted
     red_line || fail "no red line after the repaint"
     [ "$RED" -lt 60 ] || fail "the red line at row $RED has blackened row 60 itself"
     ;;
   host-destroyed)
     start_preview
-    wait_until -m "no red line below a black row 0" wipe_shown
+    wait_until "no red line below a black row 0" wipe_shown
     kill "$HOST_PID"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"

@@ -3,12 +3,13 @@
 source "$(dirname "$0")/common.sh"
 case_name=$1
 
-# Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
-if [ "$case_name" = two-screens ]; then
-  start_display 1280x720 -screen 1 800x600x24
-else
-  start_display 1280x720
-fi
+case "$case_name" in
+  # Twice the page fits, and 2.25 times would be the largest fit.
+  sharp-1080) start_display 1920x1080 ;;
+  # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
+  two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
+  *) start_display 1280x720 ;;
+esac
 
 start_saver() {
   KORVANE_REPORT_FIRST_FRAME=1 start_program /s
@@ -62,6 +63,20 @@ case "$case_name" in
     [ "$("$XPROBE" lit 0 0 160 720)" = 0 ] || fail "the left bar is not black"
     [ "$("$XPROBE" lit 1120 0 160 720)" = 0 ] || fail "the right bar is not black"
     ;;
+  sharp-1080)
+    # The page at twice its size, every page pixel a square of 2 x 2, with
+    # bars on all four sides, not stretched to 1440 x 1080 with uneven pixels.
+    start_saver
+    expect_page_with_bars 320 60 1280 960
+    screenshot run-mode-1080
+    [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
+    ;;
+  sdl-surface)
+    # SDL's window surface, the way video drivers other than X11 take.
+    KORVANE_SDL_SURFACE=1 start_program /s
+    wait_for_window KORVANE >/dev/null
+    expect_page_with_bars 160 0 960 720
+    ;;
   keep-running)
     # Speed keys and keys without a character leave the saver running.
     start_saver
@@ -100,7 +115,7 @@ case "$case_name" in
     # fade; moves over the inactive saver neither end it nor beep.
     "$XPROBE" bells >"$WORK/bells" &
     start_host 200 100
-    wait_until -m "the bell listener is not ready" grep -q ready "$WORK/bells"
+    wait_until "the bell listener is not ready" grep -q ready "$WORK/bells"
     xdotool mousemove 640 360
     start_saver
     wait_for_frames
@@ -111,7 +126,7 @@ case "$case_name" in
     taken_while_still "$WINDOW" "$still"
     # A bell of our own, so that the listener is known to hear them.
     "$XPROBE" bell
-    wait_until -m "our bell is not heard" grep -q bell "$WORK/bells"
+    wait_until "our bell is not heard" grep -q bell "$WORK/bells"
     [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "$(grep -c bell "$WORK/bells") bells before the click, not our one"
     follow_brightness "$WINDOW"
     xdotool click 1
@@ -131,7 +146,7 @@ case "$case_name" in
     wait_for_frames
     # Set while the saver is connected: the server forgets it when no client is.
     "$XPROBE" blank-after 1
-    wait_until -m "the display did not blank after its delay of 1 s" blanked
+    wait_until "the display did not blank after its delay of 1 s" blanked
     expect_running "$PROGRAM" "blanking"
     ;;
   sigterm | sigint)
@@ -198,6 +213,16 @@ case "$case_name" in
     DISPLAY= WAYLAND_DISPLAY= "$KORVANE" --version >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
     [ "$status" = 0 ] || fail "--version: exit status $status"
     grep -Eqx 'korvane [0-9]+\.[0-9]+\.[0-9]+' "$WORK/stdout" || fail "--version: $(cat "$WORK/stdout")"
+    ;;
+  no-fonts)
+    # The text is built in: no font is needed, so none being installed changes nothing.
+    without_fonts
+    start_saver
+    wait_for_lit 160 0 960 720 20000
+    wait_for_frames
+    wait_for_changes "$WINDOW" 3
+    # Nothing on stderr but the first frame's report.
+    [ -z "$(grep -v "first frame shown" "$WORK/stderr")" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   no-display)
     status=0

@@ -1,6 +1,8 @@
 // xprobe: the integration tests' eyes and hands on an X display.
 //   xprobe host W H         a top-level window of W x H; prints its id, lives until killed
 //   xprobe lit X Y W H      how many pixels of that screen area are not black
+//   xprobe uneven X Y W H N how many of the area's N x N squares (from X, Y on)
+//                           hold more than one colour
 //   xprobe row WINDOW Y     one row of a window as runs of colours: "000000*3 ff0000*149"
 //   xprobe hash WINDOW      a hash of all the window's pixels, to tell whether its picture changed
 //   xprobe size WINDOW      the window's width and height
@@ -45,9 +47,9 @@ volatile std::sig_atomic_t stop = 0;
 
 int Usage() {
   std::fputs(
-      "usage: xprobe host W H | lit X Y W H | row WINDOW Y | hash WINDOW | size WINDOW | owner WINDOW | parent WINDOW |\n"
-      "              place WINDOW | moves N MS | bell | bells | blank-after S | blanked | close WINDOW |\n"
-      "              fade WINDOW | brightness WINDOW | ping WINDOW N S\n",
+      "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
+      "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
+      "              blanked | close WINDOW | fade WINDOW | brightness WINDOW | ping WINDOW N S\n",
       stderr);
   return 2;
 }
@@ -89,6 +91,27 @@ int Lit(Display* display, int x, int y, int width, int height) {
     for (int i = 0; i < width; ++i) lit += Rgb(image, i, j) != 0;
   XDestroyImage(image);
   std::printf("%ld\n", lit);
+  return 0;
+}
+
+// A page shown at N times its size is made of N x N squares of one colour each.
+int Uneven(Display* display, int x, int y, int width, int height, int n) {
+  if (n < 1) return 2;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes,
+                            ZPixmap);
+  if (!image) return 1;
+  long uneven = 0;
+  for (int j = 0; j + n <= height; j += n) {
+    for (int i = 0; i + n <= width; i += n) {
+      const unsigned long colour = Rgb(image, i, j);
+      bool even = true;
+      for (int b = 0; b < n && even; ++b)
+        for (int a = 0; a < n && even; ++a) even = Rgb(image, i + a, j + b) == colour;
+      uneven += !even;
+    }
+  }
+  XDestroyImage(image);
+  std::printf("%ld\n", uneven);
   return 0;
 }
 
@@ -323,6 +346,9 @@ int main(int argc, char** argv) {
   const auto number = [&](int i) { return std::strtol(argv[i], nullptr, 0); };
   if (command == "host" && argc == 4) return Host(display, int(number(2)), int(number(3)));
   if (command == "lit" && argc == 6) return Lit(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)));
+  if (command == "uneven" && argc == 7) {
+    return Uneven(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)), int(number(6)));
+  }
   if (command == "row" && argc == 4) return Row(display, Window(number(2)), int(number(3)));
   if (command == "hash" && argc == 3) return Hash(display, Window(number(2)));
   if (command == "size" && argc == 3) return Size(display, Window(number(2)));

@@ -39,7 +39,7 @@ start_saver() {
 
 # wait_for_scene: until the screen shows far more colours than the fade-in's black.
 wait_for_scene() {
-  wait_until -m "no scene on the screen" scene_shown
+  wait_until "no scene on the screen" scene_shown
 }
 
 scene_shown() {

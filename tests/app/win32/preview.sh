@@ -14,7 +14,7 @@ case "$1" in
     scale_desktop 144
     wine "$PREVIEW_HOST" "$(windows_path "$KORVANE_SCR")" || fail "the preview in a host window at 144 dpi"
     ;;
-  wipe | canvases | glyphs)
+  wipe | canvases)
     wine "$WINE_PROBE" "$1" || fail "$1"
     ;;
   not-a-number)

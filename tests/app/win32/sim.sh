@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # korvane-sim.exe under Wine writes the same trace as the Linux build for the
-# same seed, stored speed and events. Argument: the case, one line of the table.
+# same seed, stored speed and events, the CRC of every page shown included:
+# the same state and the same pixels. Argument: the case, one line of the table.
 # Needs KORVANE_SIM_EXE (Windows) and LINUX_SIM (this machine's build).
 source "$(dirname "$0")/common.sh"
 
@@ -11,6 +12,8 @@ declare -A CASES=(
   [keys]="99 5 700 '30:key:-,31:key:-,90:key:=,200:move,201:move,202:up'"
   [activation]="4242 3 900 '100:deactivate,160:activate,400:tick'"
   [exit]="2026 2 400 '120:key:x'"
+  # Fly-by, the panel's sequence with the speed line over it at rest, then the floating pictures.
+  [whole-cycle]="1 none 1000 '735:key:='"
 )
 if [ "$1" = speed-matters ]; then
   # The stored speed is read from the real registry: 0 and 5 give other scenes.
@@ -47,4 +50,5 @@ cmp "$WORK/linux.jsonl" "$WORK/windows.jsonl" || {
   diff <(head -c 2000 "$WORK/linux.jsonl") <(head -c 2000 "$WORK/windows.jsonl") | head -5 >&2
   fail "the traces differ"
 }
+[ "$(grep -v '"event"' "$WORK/linux.jsonl" | grep -vc '"PageCRC32":')" = 0 ] || fail "a frame line has no page checksum"
 echo "$(wc -l <"$WORK/linux.jsonl") trace lines alike"

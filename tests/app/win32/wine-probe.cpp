@@ -1,7 +1,6 @@
 // Checks of the Windows backend under Wine that need a program of their own:
 //   wine-probe wipe        the preview in this process: the wipe on the screen
 //   wine-probe canvases    the preview's window and screen canvases
-//   wine-probe glyphs      the canvas text face draws Hangul
 //   wine-probe saver       the running saver's window: topmost over the whole
 //                          virtual screen, SC_SCREENSAVE answered with 1
 //   wine-probe activation  the running saver's scene stops while another
@@ -31,13 +30,15 @@
 #include "platform/headless/Backend.h"
 #include "platform/SteadyClock.h"
 #include "platform/vcl/Application.h"
-#include "platform/win32/GdiGlyphs.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Os.h"
 #include "platform/win32/Win32Preview.h"
 #include "platform/win32/Win32Registry.h"
 #include "shell/Startup.h"
 #include "shell/Preview.h"
+
+// Last: its <windows.h> must come after Win32.h has taken away the macros
+// that would rename the methods of our interfaces.
 #include "MessagePump.h"
 
 namespace {
@@ -190,26 +191,6 @@ bool Canvases() {
   ok &= Check(ScreenPixel(450, 330) == RGB(255, 255, 255), "what was not drawn stays as it was");
   canvas.reset();
   DestroyWindow(target);
-  return ok;
-}
-
-// ---- glyphs ---------------------------------------------------------------
-
-bool Glyphs() {
-  GdiGlyphs glyphs;
-  std::printf("face: %s\n", win32::Utf8(glyphs.Face()).c_str());
-  const auto inked = [](const GlyphMask& mask) {
-    return std::count(mask.Bits.begin(), mask.Bits.end(), uint8_t(1));
-  };
-  const GlyphMask hangul = glyphs.Render(U'속', 16);
-  const GlyphMask letter = glyphs.Render(U'A', 16);
-  const GlyphMask space = glyphs.Render(U' ', 16);
-  bool ok = Check(FaceCovers(glyphs.Face(), L"속도"), "the face has Hangul");
-  ok &= Check(hangul.Width > 4 && hangul.Height > 4 && inked(hangul) > 10, "a Hangul syllable is inked");
-  ok &= Check(hangul.Bits.size() == size_t(hangul.Width) * size_t(hangul.Height), "one byte per mask pixel");
-  ok &= Check(letter.Advance > 0 && letter.Top > 0 && letter.Top <= glyphs.Ascent(16), "'A' stands on the baseline");
-  ok &= Check(space.Advance > 0 && inked(space) == 0, "a space advances without ink");
-  ok &= Check(glyphs.Ascent(32) > glyphs.Ascent(16), "a larger size has a larger ascent");
   return ok;
 }
 
@@ -515,7 +496,7 @@ bool Resources(const char* saver) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: wine-probe wipe|canvases|glyphs|saver|activation|tab|taken|ready CLASS|fade|kept LOG|owner SCR HOW|"
+                 "usage: wine-probe wipe|canvases|saver|activation|tab|taken|ready CLASS|fade|kept LOG|owner SCR HOW|"
                  "resources SCR\n");
     return 2;
   }
@@ -523,7 +504,6 @@ int main(int argc, char** argv) {
   bool ok = false;
   if (what == "wipe") ok = Preview();
   else if (what == "canvases") ok = Canvases();
-  else if (what == "glyphs") ok = Glyphs();
   else if (what == "saver") ok = Saver();
   else if (what == "activation") ok = Activation();
   else if (what == "tab") ok = Tab();

@@ -73,4 +73,36 @@ TEST(TRegistryTest, AClosedKeyNoLongerServesItsValues) {
   EXPECT_EQ(MessageOf([&] { reg.ReadInteger("Speed"); }), "Failed to get data for 'Speed'");
 }
 
+// Counts the operations the registry object marks on its backend.
+class CountingRegistry : public headless::MemoryRegistry {
+ public:
+  void BeginOperation() override {
+    ++open;
+    ++begun;
+  }
+  void EndOperation() override { --open; }
+  int open = 0;
+  int begun = 0;
+};
+
+TEST(TRegistryTest, AnOpenKeyIsOneOperationUntilItIsClosed) {
+  CountingRegistry memory;
+  memory.CreateKey("Software\\Velthorn");
+  {
+    TRegistry reg(memory);
+    EXPECT_FALSE(reg.OpenKey("Software\\Missing", false));
+    EXPECT_EQ(memory.open, 0) << "a key that did not open holds nothing";
+    ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", false));
+    EXPECT_EQ(memory.open, 1);
+    ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", true));
+    EXPECT_EQ(memory.open, 1) << "opening again ends the first";
+    reg.CloseKey();
+    reg.CloseKey();
+    EXPECT_EQ(memory.open, 0);
+    ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", false));
+  }
+  EXPECT_EQ(memory.open, 0) << "the destructor closes the key";
+  EXPECT_EQ(memory.begun, 4);
+}
+
 }  // namespace

@@ -1,14 +1,16 @@
 // The configuration dialog in GTK 3, laid out from the form design, and the
-// GLib main loop as the application's event source.
+// GLib main loop as the application's event source: the module korvane-gtk.so.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/EventSource.h"
 #include "platform/FormDesign.h"
 #include "platform/ConfigView.h"
+#include "platform/linux/DialogModule.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -25,17 +27,14 @@ class GtkEvents : public EventSource {
 // A modal message box with the application's error text.
 void ShowGtkError(const std::string& message);
 
-class GtkConfigDialog : public ConfigView {
+class GtkConfigDialog : public DialogView {
  public:
   explicit GtkConfigDialog(const forms::FormDesign& design);
   ~GtkConfigDialog() override;
   GtkConfigDialog(const GtkConfigDialog&) = delete;
   GtkConfigDialog& operator=(const GtkConfigDialog&) = delete;
 
-  // Creates the window for the form (its CreateParams decide the owner) and shows it.
-  void Show(ConfigForm& form);
-  // Called once the window has gone.
-  std::function<void()> OnClosed;
+  void Show(ConfigForm& form) override;
 
   void SetSpeedBarPosition(int32_t position) override;
   int32_t SpeedBarPosition() override;
@@ -46,6 +45,7 @@ class GtkConfigDialog : public ConfigView {
   static void SpeedBarMoved(void* range, GtkConfigDialog* self);
   static int KeyPressed(GtkWidget* window, void* event, GtkConfigDialog* self);
   static int DeleteEvent(GtkWidget* window, void* event, GtkConfigDialog* self);
+  static int FocusInTabOrder(GtkWidget* area, int direction, GtkConfigDialog* self);
 
   const forms::FormDesign& design_;
   ConfigForm* form_ = nullptr;
@@ -54,6 +54,7 @@ class GtkConfigDialog : public ConfigView {
   GtkWidget* speedLabel_ = nullptr;
   GtkWidget* okButton_ = nullptr;
   GtkWidget* cancelButton_ = nullptr;
+  std::vector<GtkWidget*> tabOrder_;  // the controls that take the focus, in the form's order
   unsigned long speedBarHandler_ = 0;
   WindowHandle owner_ = 0;
 };

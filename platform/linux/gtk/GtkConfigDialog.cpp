@@ -1,9 +1,10 @@
-#include "platform/linux/GtkConfigDialog.h"
+#include "platform/linux/gtk/GtkConfigDialog.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -133,12 +134,33 @@ GtkConfigDialog::GtkConfigDialog(const forms::FormDesign& design) : design_(desi
     if (control.TabOrder >= 0) tabOrder.emplace_back(control.TabOrder, widget);
     gtk_fixed_put(GTK_FIXED(area), widget, control.Left, control.Top);
   }
-  std::sort(tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  GList* chain = nullptr;
-  for (const auto& entry : tabOrder) chain = g_list_append(chain, entry.second);
-  gtk_container_set_focus_chain(GTK_CONTAINER(area), chain);
-  g_list_free(chain);
+  std::stable_sort(tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : tabOrder) tabOrder_.push_back(entry.second);
+  g_signal_connect(area, "focus", G_CALLBACK(FocusInTabOrder), this);
   speedBarHandler_ = g_signal_connect(speedBar_, "value-changed", G_CALLBACK(SpeedBarMoved), this);
+}
+
+// GTK tabs through a container's children by their place on screen; the form
+// has its own order, and Tab goes round it as in the Windows dialog.
+int GtkConfigDialog::FocusInTabOrder(GtkWidget* area, int direction, GtkConfigDialog* self) {
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
+  const std::vector<GtkWidget*>& order = self->tabOrder_;
+  if (order.empty()) return FALSE;
+  const size_t count = order.size();
+  const bool forward = direction == GTK_DIR_TAB_FORWARD;
+  GtkWidget* current = gtk_container_get_focus_child(GTK_CONTAINER(area));
+  const auto found = std::find(order.begin(), order.end(), current);
+  size_t start = forward ? 0 : count - 1;
+  if (found != order.end()) {
+    if (gtk_widget_child_focus(current, GtkDirectionType(direction))) return TRUE;  // moved within it
+    const size_t at = size_t(found - order.begin());
+    start = forward ? (at + 1) % count : (at + count - 1) % count;
+  }
+  for (size_t step = 0; step < count; ++step) {
+    const size_t i = forward ? (start + step) % count : (start + count - step) % count;
+    if (gtk_widget_child_focus(order[i], GtkDirectionType(direction))) return TRUE;
+  }
+  return FALSE;
 }
 
 GtkConfigDialog::~GtkConfigDialog() {
@@ -227,4 +249,26 @@ int GtkConfigDialog::KeyPressed(GtkWidget* window, void* event, GtkConfigDialog*
 int GtkConfigDialog::DeleteEvent(GtkWidget*, void*, GtkConfigDialog* self) {
   self->form_->Close();
   return TRUE;  // CloseWindow has taken the window away already
+}
+
+namespace {
+
+class GtkModule : public DialogModule {
+ public:
+  bool Start() override { return StartGtk(); }
+  EventSource& Events() override { return events_; }
+  std::unique_ptr<DialogView> MakeDialog(const forms::FormDesign& design) override {
+    return std::make_unique<GtkConfigDialog>(design);
+  }
+  void ShowError(const std::string& message) override { ShowGtkError(message); }
+
+ private:
+  GtkEvents events_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) DialogModule* KorvaneDialogModule() {
+  static GtkModule module;
+  return &module;
 }

@@ -1,0 +1,225 @@
+#include "platform/linux/X11PageWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/linux/X11Windows.h"
+
+namespace {
+
+// The server reports a finished copy well within a frame; a window that has
+// gone never reports it.
+constexpr auto CopyDeadline = std::chrono::milliseconds(100);
+
+int BitsPerPixel(Display* display, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  int bits = 0;
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+  }
+  if (formats) XFree(formats);
+  return bits;
+}
+
+}  // namespace
+
+// The pixels that go to the window: in a segment shared with the server, or
+// our own, copied through the connection. Always sent whole from its origin:
+// the server copies such an image row by row, a part of one through a scratch
+// pixmap at several times the cost.
+struct X11PageWindow::Image {
+  ::Display* display = nullptr;
+  XImage* image = nullptr;
+  XShmSegmentInfo segment{};
+  bool shared = false;
+  bool copying = false;  // a shared put the server has not reported done
+  std::vector<uint32_t> own;
+
+  Image(::Display* display, Visual* visual, int depth, int32_t width, int32_t height) : display(display) {
+    if (XShmQueryExtension(display)) Share(visual, depth, width, height);
+    if (shared) return;
+    image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32,
+                         0);
+    if (!image) throw std::runtime_error("cannot make an image for the window");
+    own.resize(size_t(image->bytes_per_line) / 4 * size_t(height));
+    image->data = reinterpret_cast<char*>(own.data());
+  }
+
+  // A remote server cannot reach our memory: the attach fails there, and the
+  // plain way is taken.
+  void Share(Visual* visual, int depth, int32_t width, int32_t height) {
+    image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(width),
+                            unsigned(height));
+    if (!image) return;
+    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    if (segment.shmid >= 0) {
+      segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+      if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
+        segment.readOnly = False;
+        x11::ErrorTrap trap(display);
+        shared = XShmAttach(display, &segment) && !trap.Failed();
+        if (!shared) shmdt(segment.shmaddr);
+      }
+      // Removed now, it goes once both sides have let go, even if we are killed.
+      shmctl(segment.shmid, IPC_RMID, nullptr);
+    }
+    if (shared) return;
+    image->data = nullptr;
+    XDestroyImage(image);
+    image = nullptr;
+  }
+
+  ~Image() {
+    if (shared) {
+      XShmDetach(display, &segment);
+      shmdt(segment.shmaddr);
+    }
+    image->data = nullptr;  // shared, or in own
+    XDestroyImage(image);
+  }
+
+  uint32_t* Pixels() const { return reinterpret_cast<uint32_t*>(image->data); }
+  size_t Pitch() const { return size_t(image->bytes_per_line); }
+};
+
+X11PageWindow::X11PageWindow(::Display* display, WindowHandle window)
+    : display_(display), window_(window), gc_(nullptr), visual_(nullptr) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, ::Window(window_), &attributes)) {
+    throw std::runtime_error("no window to draw in");
+  }
+  Visual* visual = attributes.visual;
+  // SDL makes its windows DirectColor where it can (for gamma ramps), with a
+  // linear colour map: the same pixels as true colour.
+  const bool colours = visual->c_class == TrueColor || visual->c_class == DirectColor;
+  if (!colours || BitsPerPixel(display_, attributes.depth) != 32) {
+    throw std::runtime_error("the window's pixels are not 32-bit true colour, which is all it is drawn with");
+  }
+  visual_ = visual;
+  depth_ = attributes.depth;
+  layout_ = PixelLayout::FromMasks(uint32_t(visual->red_mask), uint32_t(visual->green_mask),
+                                   uint32_t(visual->blue_mask));
+  width_ = attributes.width;
+  height_ = attributes.height;
+  if (XShmQueryExtension(display_)) completionType_ = XShmGetEventBase(display_) + ShmCompletion;
+  XGCValues values{};
+  values.foreground = layout_.Fill;  // black
+  values.graphics_exposures = False;
+  gc_ = XCreateGC(display_, ::Window(window_), GCForeground | GCGraphicsExposures, &values);
+}
+
+X11PageWindow::~X11PageWindow() {
+  image_.reset();
+  XFreeGC(display_, static_cast<GC>(gc_));
+  XSync(display_, False);
+}
+
+bool X11PageWindow::SharedMemory() const { return image_ && image_->shared; }
+
+void X11PageWindow::Resize(int32_t width, int32_t height) {
+  width_ = width;
+  height_ = height;
+}
+
+bool X11PageWindow::TakeEvent(const XEvent& event) {
+  if (event.type != completionType_ ||
+      WindowHandle(reinterpret_cast<const XShmCompletionEvent&>(event).drawable) != window_) {
+    return false;
+  }
+  if (image_) image_->copying = false;
+  return true;
+}
+
+void X11PageWindow::TakeCompletions() {
+  struct Match {
+    static Bool Ours(::Display*, XEvent* event, XPointer self) {
+      return event->type == reinterpret_cast<X11PageWindow*>(self)->completionType_ ? True : False;
+    }
+  };
+  XEvent event;
+  while (XCheckIfEvent(display_, &event, &Match::Ours, reinterpret_cast<XPointer>(this))) TakeEvent(event);
+}
+
+void X11PageWindow::WaitForCopy() {
+  const auto deadline = std::chrono::steady_clock::now() + CopyDeadline;
+  while (image_->copying) {
+    TakeCompletions();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (!image_->copying || left <= 0) break;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, int(left));
+  }
+  image_->copying = false;
+}
+
+bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
+  const PagePlacement placement = PlacePage(page.Width, page.Height, width_, height_);
+  if (placement.Width <= 0 || placement.Height <= 0) return false;
+  if (placement != placement_) {
+    placement_ = placement;
+    barsDrawn_ = false;
+  }
+  if (!image_ || image_->image->width != placement.Width || image_->image->height != placement.Height) {
+    image_.reset();
+    image_ = std::make_unique<Image>(display_, static_cast<Visual*>(visual_), depth_, placement.Width,
+                                     placement.Height);
+  }
+  // The server may still be reading the last page from shared memory.
+  WaitForCopy();
+  scaler_.Scale(page, ExpandPalette(palette, layout_), PagePlacement{0, 0, placement.Width, placement.Height},
+                image_->Pixels(), image_->Pitch());
+  return true;
+}
+
+void X11PageWindow::Show() {
+  if (!image_) return;
+  const PagePlacement& p = placement_;
+  if (image_->shared) {
+    XShmPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y,
+                 unsigned(p.Width), unsigned(p.Height), True);
+    image_->copying = true;
+  } else {
+    XPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y, unsigned(p.Width),
+              unsigned(p.Height));
+  }
+  if (!barsDrawn_) DrawBars();
+  XFlush(display_);
+}
+
+void X11PageWindow::Repaint() {
+  if (!image_) return Clear();
+  barsDrawn_ = false;
+  Show();
+}
+
+void X11PageWindow::Clear() {
+  XFillRectangle(display_, ::Window(window_), static_cast<GC>(gc_), 0, 0, unsigned(width_), unsigned(height_));
+  XFlush(display_);
+}
+
+void X11PageWindow::DrawBars() {
+  const PagePlacement& p = placement_;
+  XRectangle bars[4];
+  int count = 0;
+  const auto add = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w > 0 && h > 0) {
+      bars[count++] = XRectangle{short(x), short(y), static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
+    }
+  };
+  add(0, 0, width_, p.Y);
+  add(0, p.Y + p.Height, width_, height_ - p.Y - p.Height);
+  add(0, p.Y, p.X, p.Height);
+  add(p.X + p.Width, p.Y, width_ - p.X - p.Width, p.Height);
+  if (count > 0) XFillRectangles(display_, ::Window(window_), static_cast<GC>(gc_), bars, count);
+  barsDrawn_ = true;
+}
