@@ -9,15 +9,13 @@ scripts/check-layers.sh
 # Warnings are errors in every build made here.
 werror=-DKORVANE_WERROR=ON
 
-# Unit tests run once, so that a flaky one fails. The tests that drive real
-# windows under Xvfb and Wine still wait fixed times in places, and a machine
-# busy with other work can make one miss its moment: they get a second run
-# until they wait on conditions instead.
-run_tests() {  # build folder, then options for both runs
+# Every test runs once, so that a flaky one fails. Those that drive real windows
+# under Xvfb and Wine (label "window") wait for what they check, with deadlines
+# long enough for a machine busy with other work, and need no second run.
+run_tests() {  # build folder, then ctest options
   local dir="$1"
   shift
-  ctest --test-dir "$dir" --output-on-failure -LE '^window$' "$@"
-  ctest --test-dir "$dir" --output-on-failure -L '^window$' --repeat until-pass:2 "$@"
+  ctest --test-dir "$dir" --output-on-failure "$@"
 }
 
 scripts/build.sh build $werror

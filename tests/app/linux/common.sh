@@ -4,11 +4,12 @@ set -euo pipefail
 
 WORK=$(mktemp -d)
 export KORVANE_REGISTRY="$WORK/registry.reg"
-STARTED=()
 
 cleanup() {
-  local pid
-  for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Only what still runs: the number of a process that has ended may be another's by now.
+  local running
+  running=$(jobs -pr)
+  [ -z "$running" ] || kill $running 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -18,60 +19,66 @@ fail() {
   exit 1
 }
 
+# How long any wait may take before it counts as a failure: generous, since the
+# sanitizers and a machine busy with other work slow the programs down many times.
+DEADLINE=${KORVANE_TEST_DEADLINE:-30}
+
+# wait_until WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds; fails
+# at the deadline with WHAT as the reason, and what the command last put in SEEN.
+wait_until() {
+  local what=$1
+  shift
+  SEEN=""
+  local end=$(($(now_ms) + DEADLINE * 1000))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$end" ] || fail "$what: not within $DEADLINE s${SEEN:+ ($SEEN)}"
+    sleep 0.05
+  done
+}
+
+now_ms() {
+  local now=${EPOCHREALTIME/[.,]/}
+  echo $((now / 1000))
+}
+
 # start_display WIDTHxHEIGHT [XVFB-OPTIONS...]: an Xvfb of that size on a free display number.
 start_display() {
   Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  STARTED+=($!)
-  local i
-  for i in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  XVFB_PID=$!
+  wait_until "Xvfb did not start" display_up
   export DISPLAY=":$(cat "$WORK/display")"
+}
+
+display_up() {
+  [ -s "$WORK/display" ] && return
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  return 1
 }
 
 # start_program ARGS...: runs the program in the background; PROGRAM is its pid.
 start_program() {
   "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM=$!
-  STARTED+=("$PROGRAM")
 }
 
 # wait_for_window NAME: prints the id of the first window of that exact name.
 wait_for_window() {
-  local i id
-  for i in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.05
-  done
-  fail "no window named '$1'"
+  wait_until "no window named '$1'" find_window "$1"
+  echo "$FOUND"
 }
 
-# wait_for_exit PID SECONDS: sets STATUS to the exit status; fails if it still runs then.
+find_window() {
+  FOUND=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$FOUND" ]
+}
+
+# wait_for_exit PID: sets STATUS to the exit status; fails if it still runs at the deadline.
 wait_for_exit() {
-  local pid=$1 i
-  for i in $(seq "$(($2 * 20))"); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      STATUS=0
-      wait "$pid" || STATUS=$?
-      return
-    fi
-    sleep 0.05
-  done
-  fail "still running after $2 s"
+  wait_until "the program still runs" ended "$1"
+  STATUS=0
+  wait "$1" || STATUS=$?
 }
 
-# wait_until DESCRIPTION COMMAND...: until the command succeeds; fails after 10 s.
-wait_until() {
-  local what=$1 i
-  shift
-  for i in $(seq 200); do
-    "$@" && return
-    sleep 0.05
-  done
-  fail "$what"
-}
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # lit_at_least X Y W H N, lit_none X Y W H: the screen area's lit pixels.
 lit_at_least() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -ge "$5" ]; }
@@ -91,57 +98,113 @@ expect_page_with_bars() {
   [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
 }
 
-# wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
-# shows the first frame after its set-up (slow under the sanitizers).
-wait_for_frames() {
-  local i
-  for i in $(seq 400); do
-    grep -q "first frame shown" "$WORK/stderr" && return
-    kill -0 "$PROGRAM" 2>/dev/null || fail "the program ended before its first frame"
-    sleep 0.05
-  done
-  fail "no frame within 20 s"
-}
-
-# wait_for_stillness WINDOW: until the window's picture stays the same for 0.5 s.
-wait_for_stillness() {
-  local i before now same=0
-  before=$("$XPROBE" hash "$1")
-  for i in $(seq 200); do
-    sleep 0.1
-    now=$("$XPROBE" hash "$1")
-    if [ "$now" = "$before" ]; then
-      same=$((same + 1))
-      [ "$same" -ge 5 ] && return
-    else
-      same=0
-    fi
-    before=$now
-  done
-  fail "the picture does not stand still"
-}
-
-# keeps_moving WINDOW MS WHAT: the program keeps running and its picture keeps
-# changing between every two looks for that long (an exit would freeze it for its fade).
-keeps_moving() {
-  local i before now
-  before=$("$XPROBE" hash "$1")
-  for i in $(seq $(($2 / 200))); do
-    sleep 0.2
-    expect_running "$PROGRAM" "$3"
-    now=$("$XPROBE" hash "$1")
-    [ "$now" != "$before" ] || fail "$3: the picture stood still"
-    before=$now
-  done
-}
-
 expect_running() {
   kill -0 "$1" 2>/dev/null || fail "$2: the program ended"
 }
 
-# screenshot NAME: the whole screen into $KORVANE_SHOTS when set, for people to look at.
+# wait_for_frames: until the program, started with KORVANE_REPORT_FIRST_FRAME set,
+# shows the first frame after its set-up (slow under the sanitizers).
+wait_for_frames() {
+  wait_until "no frame" first_frame_shown
+}
+
+first_frame_shown() {
+  grep -q "first frame shown" "$WORK/stderr" && return
+  expect_running "$PROGRAM" "before its first frame"
+  return 1
+}
+
+# wait_for_changes WINDOW N: until the window's picture has changed N times, that
+# is the program has shown at least N more frames, while it keeps running.
+wait_for_changes() {
+  CHANGES=0
+  PICTURE=$("$XPROBE" hash "$1") || fail "the window has gone"
+  wait_until "the picture did not change $2 times" picture_changed "$1" "$2"
+}
+
+picture_changed() {
+  local now
+  expect_running "$PROGRAM" "while waiting for frames"
+  now=$("$XPROBE" hash "$1") || fail "the window has gone"
+  [ "$now" = "$PICTURE" ] || CHANGES=$((CHANGES + 1))
+  PICTURE=$now
+  SEEN="$CHANGES changes"
+  [ "$CHANGES" -ge "$2" ]
+}
+
+# wait_for_stillness WINDOW: until the window's picture stays the same for 0.5 s.
+wait_for_stillness() {
+  STILL_SINCE=$(now_ms)
+  PICTURE=$("$XPROBE" hash "$1") || fail "the window has gone"
+  wait_until "the picture does not stand still" picture_still "$1"
+}
+
+picture_still() {
+  local now
+  now=$("$XPROBE" hash "$1") || fail "the window has gone"
+  [ "$now" = "$PICTURE" ] || STILL_SINCE=$(now_ms)
+  PICTURE=$now
+  [ $(($(now_ms) - STILL_SINCE)) -ge 500 ]
+}
+
+# wait_for_turn WINDOW: until the window's program has read every event sent to it
+# before: it answers a window manager's ping as it reads its events.
+wait_for_turn() {
+  "$XPROBE" ping "$1" 1 "$DEADLINE" || fail "the program did not answer its window's ping"
+}
+
+# taken_and_running WINDOW: the program has taken every input sent to it before,
+# and that ended nothing: it still draws frames after a second turn. (The exit's
+# fade answers no ping while it lasts, and then the window stands black.)
+taken_and_running() {
+  wait_for_turn "$1"
+  wait_for_changes "$1" 2
+  wait_for_turn "$1"
+  wait_for_changes "$1" 2
+}
+
+# taken_while_still WINDOW PICTURE: the program, its frames stopped, has taken every
+# input sent to it before (the first ping is answered once the input is read, the
+# second once the loop has come round again), and the window still shows PICTURE
+# (a hash): no fade began.
+taken_while_still() {
+  wait_for_turn "$1"
+  wait_for_turn "$1"
+  wait_for_stillness "$1"
+  [ "$PICTURE" = "$2" ] || fail "the picture changed"
+  expect_running "$PROGRAM" "while its frames are stopped"
+}
+
+# follow_brightness WINDOW: our probe follows the window's brightness until it
+# goes; SCENE is its first look.
+follow_brightness() {
+  "$XPROBE" fade "$1" >"$WORK/fade" &
+  FADE=$!
+  wait_until "the brightness is not followed" brightness_followed
+  read -r SCENE <"$WORK/fade"
+}
+
+brightness_followed() {
+  [ -s "$WORK/fade" ] && return
+  kill -0 "$FADE" 2>/dev/null || fail "the window's brightness could not be followed"
+  return 1
+}
+
+# followed_brightness: once the window has gone, FIRST LEAST DIMMED LAST as the
+# probe saw them (DIMMED the looks between a tenth and nine tenths of FIRST).
+followed_brightness() {
+  wait "$FADE" || fail "the window's brightness could not be followed"
+  read -r FIRST LEAST DIMMED LAST < <(tail -n 1 "$WORK/fade")
+}
+
+# dimmer_than WINDOW BRIGHTNESS
+dimmer_than() { [ "$("$XPROBE" brightness "$1")" -lt "$2" ]; }
+
+# screenshot NAME [WINDOW]: the whole screen into $KORVANE_SHOTS when set, for people
+# to look at, once the window (when given) has finished drawing.
 screenshot() {
   if [ -n "${KORVANE_SHOTS:-}" ]; then
+    [ -z "${2:-}" ] || wait_for_stillness "$2"
     mkdir -p "$KORVANE_SHOTS"
     import -window root "$KORVANE_SHOTS/$1.png"
   fi
@@ -151,14 +214,10 @@ screenshot() {
 start_host() {
   "$XPROBE" host "$1" "$2" >"$WORK/host" &
   HOST_PID=$!
-  STARTED+=("$HOST_PID")
-  local i
-  for i in $(seq 100); do
-    [ -s "$WORK/host" ] && break
-    sleep 0.05
-  done
+  wait_until "the host window did not come up" test -s "$WORK/host"
   HOST=$(cat "$WORK/host")
-  [ -n "$HOST" ] || fail "the host window did not come up"
+  # Emptied, so that the next host is not taken for this one.
+  : >"$WORK/host"
 }
 
 # store_speed N: the registry file holds speed N.
@@ -176,15 +235,14 @@ without_fonts() {
   fi
 }
 
-# wait_for_lit X Y W H COUNT [SECONDS]: until more than COUNT pixels of the area
-# are lit, for at most SECONDS (10 by default).
+# wait_for_lit X Y W H COUNT: until more than COUNT pixels of that screen area are lit.
 wait_for_lit() {
-  local i seconds=${6:-10}
-  for i in $(seq "$((seconds * 20))"); do
-    [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -gt "$5" ] && return
-    sleep 0.05
-  done
-  fail "only $("$XPROBE" lit "$1" "$2" "$3" "$4") lit pixels in $3 x $4 at $1,$2 after $seconds s"
+  wait_until "not over $5 lit pixels in $3 x $4 at $1,$2" lit_over "$@"
+}
+
+lit_over() {
+  SEEN="$("$XPROBE" lit "$1" "$2" "$3" "$4") lit"
+  [ "${SEEN% lit}" -gt "$5" ]
 }
 
 # stored_speed: the Speed line of the registry file, or "none".

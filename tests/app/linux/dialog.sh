@@ -5,28 +5,25 @@ case_name=$1
 start_display 1024x768
 CAPTION="Velthorn 스크린 세이버 설정변경"
 
+# start_dialog: the dialog up and holding the focus, so that keys reach it.
 start_dialog() {
   start_program /c
   DIALOG=$(wait_for_window "$CAPTION")
-  sleep 0.3
+  wait_until "the dialog does not get the focus" focused "$DIALOG"
+}
+
+focused() {
+  SEEN="focus on $(xdotool getwindowfocus)"
+  [ "$(xdotool getwindowfocus)" = "$1" ]
 }
 
 # keys_store KEYS EXPECTED: the keys close the dialog, and the registry holds EXPECTED.
 keys_store() {
   start_dialog
-  local key
-  for key in $1; do
-    xdotool key "$key"
-    sleep 0.1
-  done
-  wait_for_exit "$PROGRAM" 3
+  xdotool key $1
+  wait_for_exit "$PROGRAM"
   [ "$STATUS" = 0 ] || fail "$1: exit status $STATUS"
   [ "$(stored_speed)" = "$2" ] || fail "$1: stored $(stored_speed), expected $2"
-}
-
-store() {
-  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n"Speed"=dword:%08x\r\n' "$1" \
-    >"$KORVANE_REGISTRY"
 }
 
 case "$case_name" in
@@ -40,7 +37,7 @@ case "$case_name" in
   right-enter) keys_store "Right Return" '"Speed"=dword:00000005' ;;
   enter-untouched) keys_store "Return" '"Speed"=dword:00000004' ;;
   stored-left-enter)
-    store 2
+    store_speed 2
     keys_store "Left Return" '"Speed"=dword:00000001'
     ;;
   escape) keys_store "Right Escape" none ;;
@@ -50,7 +47,7 @@ case "$case_name" in
   tab-round) keys_store "Tab Tab Tab Right Return" '"Speed"=dword:00000005' ;;
   shift-tab-to-cancel) keys_store "Right shift+Tab Return" none ;;
   escape-keeps-stored)
-    store 3
+    store_speed 3
     keys_store "Left Left Escape" '"Speed"=dword:00000003'
     ;;
   failed-write)
@@ -61,10 +58,9 @@ case "$case_name" in
     xdotool key Return
     ERROR=$(wait_for_window korvane)
     xdotool search --name "^$CAPTION\$" >/dev/null && fail "the dialog was still open under the error box"
-    sleep 0.3
-    screenshot dialog-failed-write
+    screenshot dialog-failed-write "$ERROR"
     xdotool windowfocus --sync "$ERROR" key Return
-    wait_for_exit "$PROGRAM" 3
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   owner)
@@ -73,8 +69,8 @@ case "$case_name" in
     start_dialog
     [ "$("$XPROBE" owner "$DIALOG")" = "$HOST" ] || fail "the dialog is not transient for the window active at start"
     xdotool key Escape
-    wait_for_exit "$PROGRAM" 3
-    [ "$(xdotool getwindowfocus)" = "$HOST" ] || fail "the owner is not active again"
+    wait_for_exit "$PROGRAM"
+    wait_until "the owner is not active again" focused "$HOST"
     ;;
   *) fail "unknown case $case_name" ;;
 esac

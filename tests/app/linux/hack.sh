@@ -11,18 +11,25 @@ esac
 
 # wait_for_speed: the speed level the scene reported to $WORK/speed.
 wait_for_speed() {
-  local i
-  for i in $(seq 200); do
-    [ -s "$WORK/speed" ] && break
-    sleep 0.05
-  done
+  wait_until "no speed reported" test -s "$WORK/speed"
   cat "$WORK/speed"
 }
 
-# start_daemon COMMAND: Debian's xscreensaver, set to run only that, and started now.
+# start_hack ARGS...: the hack, telling its first frame.
+start_hack() {
+  KORVANE_REPORT_FIRST_FRAME=1 start_program "$@"
+  wait_for_frames
+}
+
+# start_daemon ARGS...: Debian's xscreensaver, set to run only the hack with those
+# arguments, and started now.
 start_daemon() {
-  # It launches no hacks as root; its user must read our files and write the report.
+  # It launches no hacks as root; its user must reach the hack and our files, and
+  # write the report. The checkout may be in a folder only we can enter: the hack
+  # runs from a copy in the test's own folder.
   chmod 755 "$WORK"
+  cp "$KORVANE" "$WORK/korvane"
+  chmod 755 "$WORK/korvane"
   touch "$WORK/speed"
   chmod 666 "$WORK/speed"
   chmod 644 "$KORVANE_REGISTRY"
@@ -34,41 +41,45 @@ fade: False
 unfade: False
 splash: False
 timeout: 0:30:00
-programs: "Korvane" $1 \\n
+programs: "Korvane" $WORK/korvane $* \\n
 CONFIG
   chmod 644 "$WORK/.xscreensaver"
   DAEMON_USER=()
   [ "$(id -u)" = 0 ] && DAEMON_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  "${DAEMON_USER[@]}" test -x "$WORK/korvane" || fail "the daemon's user cannot reach $WORK/korvane"
   "${DAEMON_USER[@]}" env HOME="$WORK" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
     >"$WORK/daemon.log" 2>&1 &
-  STARTED+=($!)
-  local i
-  for i in $(seq 100); do
-    "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1 && return
-    sleep 0.1
-  done
-  fail "the daemon did not start: $(tail -3 "$WORK/daemon.log")"
+  DAEMON=$!
+  wait_until "the daemon did not start" daemon_activated
 }
+
+daemon_activated() {
+  if ! kill -0 "$DAEMON" 2>/dev/null; then
+    local status=0
+    wait "$DAEMON" || status=$?
+    fail "the daemon ended with status $status: $(tail -3 "$WORK/daemon.log")"
+  fi
+  "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1
+}
+
+# The page in a window of 400 x 100 between black bars left and right; in one of
+# 100 x 300 between black bars above and below.
+page_beside_bars() { lit_none 0 0 133 100 && lit_none 267 0 133 100 && page_shows "$HOST" 50; }
+page_between_bars_above_below() { lit_none 0 0 100 112 && lit_none 0 188 100 112 && page_shows "$HOST" 150; }
 
 case "$case_name" in
   window-id)
     start_host 400 300
-    start_program -window-id "$HOST"
-    sleep 3
-    lit=$("$XPROBE" lit 0 0 400 300)
-    [ "$lit" -gt 3000 ] || fail "the window shows only $lit lit pixels"
-    # The daemon owns the input: nothing of it ends the hack.
+    start_hack -window-id "$HOST"
+    wait_for_lit 0 0 400 300 3000
+    # The daemon owns the input: nothing of it ends the hack, which draws on.
     xdotool mousemove 100 100 key a click 1 mousemove 200 200 mousemove 300 250
-    sleep 0.5
-    expect_running "$PROGRAM" "input"
-    # It follows the window's size: 400 x 100 shows the page at 133 x 100 in the middle.
+    wait_for_changes "$HOST" 3
+    # It follows the window's size.
     xdotool windowsize "$HOST" 400 100
-    sleep 0.5
-    [ "$("$XPROBE" lit 0 0 133 100)" = 0 ] || fail "the left bar is not black"
-    [ "$("$XPROBE" lit 267 0 133 100)" = 0 ] || fail "the right bar is not black"
-    [ "$("$XPROBE" lit 134 0 132 100)" -gt 500 ] || fail "the page does not show after the resize"
+    wait_until "no page between black bars left and right" page_beside_bars
     kill -TERM "$PROGRAM"
-    wait_for_exit "$PROGRAM" 1
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   root-sharp-1080)
@@ -81,39 +92,34 @@ case "$case_name" in
     # The page through the connection. The host is white: black bars are the hack's.
     start_host 400 100
     start_program -window-id "$HOST"
-    wait_until "the bars beside the page are not black" lit_none 0 0 133 100
-    lit_none 267 0 133 100 || fail "the right bar is not black"
-    wait_until "the page does not show" page_shows "$HOST" 50
+    wait_until "no page between black bars left and right" page_beside_bars
     # It follows the window's size: 100 x 300 shows the page at 100 x 75 in the middle.
     xdotool windowsize "$HOST" 100 300
-    wait_until "the bar above is not black after the resize" lit_none 0 0 100 112
-    lit_none 0 188 100 112 || fail "the bar below is not black after the resize"
-    page_shows "$HOST" 150 || fail "the page does not show after the resize"
+    wait_until "no page between black bars above and below after the resize" page_between_bars_above_below
     kill -TERM "$PROGRAM"
-    wait_for_exit "$PROGRAM" 1
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   environment)
     # The daemon's window wins over -root.
     start_host 320 240
-    XSCREENSAVER_WINDOW="$HOST" start_program -root
-    sleep 3
-    [ "$("$XPROBE" lit 0 0 320 240)" -gt 2000 ] || fail "nothing drawn in the daemon's window"
+    XSCREENSAVER_WINDOW="$HOST" start_hack -root
+    wait_for_lit 0 0 320 240 2000
+    wait_for_changes "$HOST" 3
     [ "$("$XPROBE" lit 320 0 704 768)" = 0 ] || fail "drawn outside the daemon's window"
     ;;
   window-gone)
     start_host 320 240
-    start_program -window-id "$HOST"
-    sleep 2.5
+    start_hack -window-id "$HOST"
     kill "$HOST_PID"
-    wait_for_exit "$PROGRAM" 1
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   no-fonts)
     # On the root window, as the daemon starts it, with no font installed.
     without_fonts
     start_program --root
-    wait_for_lit 0 0 1024 768 20000 10
+    wait_for_lit 0 0 1024 768 20000
     expect_running "$PROGRAM" "without fonts"
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
@@ -136,14 +142,15 @@ case "$case_name" in
     screenshot hack-own-window
     # The daemon owns the input in its window; in ours too, nothing of it ends the hack.
     xdotool mousemove $((x + 100)) $((y + 100)) key a click 1
+    wait_for_changes "$WINDOW" 3
     "$XPROBE" close "$WINDOW"
-    wait_for_exit "$PROGRAM" 2
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   daemon)
     # The speed set for the hack in ~/.xscreensaver wins over the stored one.
     store_speed 0
-    start_daemon "$KORVANE --root --speed 1"
+    start_daemon --root --speed 1
     [ "$(wait_for_speed)" = "speed level 2" ] || fail "$(cat "$WORK/speed") at speed 1"
     wait_for_lit 0 0 1024 768 20000
     screenshot xscreensaver
@@ -151,7 +158,7 @@ case "$case_name" in
   daemon-default-speed)
     # At the slider's default the daemon names no speed: the hack still runs at it.
     store_speed 0
-    start_daemon "$KORVANE --root"
+    start_daemon --root
     [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
     wait_for_lit 0 0 1024 768 20000
     ;;

@@ -4,8 +4,7 @@ source "$(dirname "$0")/common.sh"
 case_name=$1
 start_display 1024x768
 # Stored speed 2: a wipe step every 100 ms.
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n"Speed"=dword:00000002\r\n' \
-  >"$KORVANE_REGISTRY"
+store_speed 2
 BLACK_ROW="000000*152"
 RED_ROW="ff0000*152"
 
@@ -13,6 +12,29 @@ start_preview() {
   start_host 152 112
   start_program /p "$HOST"
   PREVIEW=$(wait_for_window Joviant)
+}
+
+# red_line: RED is the first red row of the host below row 0, with a black one above.
+red_line() {
+  local y
+  for y in $(seq 1 40); do
+    if [ "$("$XPROBE" row "$HOST" "$y")" = "$RED_ROW" ]; then
+      RED=$y
+      [ "$("$XPROBE" row "$HOST" $((y - 1)))" = "$BLACK_ROW" ]
+      return
+    fi
+  done
+  return 1
+}
+
+repainted() {
+  [ "$("$XPROBE" row "$HOST" 60)" = "$BLACK_ROW" ] && [ "$("$XPROBE" row "$HOST" 100)" = "$BLACK_ROW" ]
+}
+
+# wipe_shown: the black sweep has begun: row 0 black, the red line below it.
+wipe_shown() {
+  SEEN="row 0: $("$XPROBE" row "$HOST" 0)"
+  [ "$("$XPROBE" row "$HOST" 0)" = "$BLACK_ROW" ] && red_line
 }
 
 case "$case_name" in
@@ -24,42 +46,37 @@ case "$case_name" in
     ;;
   wipe)
     start_preview
-    sleep 1
+    wait_until "no red line below a black row 0" wipe_shown
     screenshot preview
-    [ "$("$XPROBE" row "$HOST" 0)" = "$BLACK_ROW" ] || fail "row 0: $("$XPROBE" row "$HOST" 0)"
-    red=""
-    for y in $(seq 1 40); do
-      [ "$("$XPROBE" row "$HOST" "$y")" = "$RED_ROW" ] && red=$y && break
-    done
-    [ -n "$red" ] || fail "no red row below row 0"
-    [ "$("$XPROBE" row "$HOST" $((red - 1)))" = "$BLACK_ROW" ] || fail "the row above the red one is not black"
     ;;
   expose)
+    # A step every half second: the red line stays far above row 60 meanwhile.
+    store_speed 1
     start_preview
-    sleep 0.5
+    wait_until "no red line below a black row 0" wipe_shown
     # A white window over the preview, then gone again: the next step repaints
     # what it left behind. The snapshot is black down there.
-    "$XPROBE" host 152 112 >/dev/null &
+    "$XPROBE" host 152 112 >"$WORK/cover" &
     cover=$!
-    STARTED+=("$cover")
-    sleep 0.3
+    wait_until "the cover did not come up" test -s "$WORK/cover"
+    [ "$("$XPROBE" lit 0 0 152 112)" = $((152 * 112)) ] || fail "the cover does not show"
     kill "$cover"
-    sleep 0.5
-    for y in 60 100; do
-      [ "$("$XPROBE" row "$HOST" "$y")" = "$BLACK_ROW" ] || fail "row $y after exposure: $("$XPROBE" row "$HOST" "$y")"
-    done
+    wait "$cover" || true
+    wait_until "rows 60 and 100 not repainted" repainted
+    red_line || fail "no red line after the repaint"
+    [ "$RED" -lt 60 ] || fail "the red line at row $RED has blackened row 60 itself"
     ;;
   host-destroyed)
     start_preview
-    sleep 0.3
+    wait_until "no red line below a black row 0" wipe_shown
     kill "$HOST_PID"
-    wait_for_exit "$PROGRAM" 1
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   no-such-window | not-a-number)
     [ "$case_name" = no-such-window ] && id=12345 || id=abc
     start_program /p "$id"
-    wait_for_exit "$PROGRAM" 1
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;

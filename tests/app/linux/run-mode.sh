@@ -10,29 +10,27 @@ case "$case_name" in
   two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
   *) start_display 1280x720 ;;
 esac
-FADE_IN=2.5  # the set-up's fade-in: 103 vertical blanks at 60 Hz, and a margin
 
 start_saver() {
   KORVANE_REPORT_FIRST_FRAME=1 start_program /s
   WINDOW=$(wait_for_window KORVANE)
 }
 
-# Until the page shows something, then past the rest of the fade-in and a Timer1 tick.
-wait_for_scene() {
-  local i
-  for i in $(seq 200); do
-    [ "$("$XPROBE" lit 160 0 960 720)" -gt 1000 ] && break
-    sleep 0.05
-  done
-  sleep 2.2
+# wait_for_tick: the mouse's tolerance is renewed by a timer every second of the
+# program's clock: once every input before has been taken, a second passes, and
+# then a turn of the program's loop runs the timer that came due in it.
+wait_for_tick() {
+  taken_and_running "$WINDOW"
+  sleep 1.1
+  taken_and_running "$WINDOW"
 }
 
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
   start_saver
-  sleep "$FADE_IN"
+  wait_for_frames
   xdotool "$@"
-  wait_for_exit "$PROGRAM" 6
+  wait_for_exit "$PROGRAM"
   [ "$STATUS" = 0 ] || fail "$*: exit status $STATUS"
 }
 
@@ -57,11 +55,11 @@ case "$case_name" in
     ;;
   scene)
     start_saver
-    sleep "$FADE_IN"
-    sleep 1
+    wait_for_frames
+    wait_for_lit 160 0 960 720 20000
+    # A few frames on, the bars have had every chance to catch something.
+    wait_for_changes "$WINDOW" 3
     screenshot run-mode
-    lit=$("$XPROBE" lit 160 0 960 720)
-    [ "$lit" -gt 20000 ] || fail "the page shows only $lit lit pixels"
     [ "$("$XPROBE" lit 0 0 160 720)" = 0 ] || fail "the left bar is not black"
     [ "$("$XPROBE" lit 1120 0 160 720)" = 0 ] || fail "the right bar is not black"
     ;;
@@ -83,13 +81,9 @@ case "$case_name" in
   keep-running)
     # Speed keys and keys without a character leave the saver running.
     start_saver
-    sleep "$FADE_IN"
-    for key in equal minus KP_Subtract equal Tab Shift_L Control_L Left Delete F5 Caps_Lock Caps_Lock; do
-      xdotool key "$key"
-      sleep 0.05
-    done
-    sleep 0.5
-    expect_running "$PROGRAM" "speed keys and keys without a character"
+    wait_for_frames
+    xdotool key equal minus KP_Subtract equal Tab Shift_L Control_L Left Delete F5 Caps_Lock Caps_Lock
+    taken_and_running "$WINDOW"
     ;;
   exit-letter) exit_case key a ;;
   exit-esc) exit_case key Escape ;;
@@ -105,106 +99,102 @@ case "$case_name" in
     start_saver
     wait_for_frames
     # Past a tick of the tolerance's timer, after the move of the window appearing.
-    keeps_moving "$WINDOW" 1200 "the start"
+    wait_for_tick
     "$XPROBE" moves 6 300 >/dev/null
-    keeps_moving "$WINDOW" 1200 "six moves"
+    wait_for_tick
     took=$("$XPROBE" moves 30 20)
     [ "$took" -le 30 ] || fail "the burst of 30 moves took $took ms, not 30 at most"
-    keeps_moving "$WINDOW" 1200 "a burst of 30 moves in $took ms"
-    "$XPROBE" moves 100 1000 >/dev/null &
-    STARTED+=($!)
-    wait_for_exit "$PROGRAM" 6
+    taken_and_running "$WINDOW"
+    wait_for_tick
+    # Steady movement, for as long as it takes.
+    while :; do "$XPROBE" moves 100 1000 >/dev/null || break; done &
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "steady movement: exit status $STATUS"
     ;;
   click-after-focus-loss)
     # A click on the saver after another window took the focus ends it with its
     # fade; moves over the inactive saver neither end it nor beep.
     "$XPROBE" bells >"$WORK/bells" &
-    STARTED+=($!)
     start_host 200 100
-    for i in $(seq 100); do grep -q ready "$WORK/bells" && break; sleep 0.05; done
+    wait_until "the bell listener is not ready" grep -q ready "$WORK/bells"
     xdotool mousemove 640 360
     start_saver
     wait_for_frames
     xdotool windowfocus --sync "$HOST"
     wait_for_stillness "$WINDOW"
+    still=$PICTURE
     "$XPROBE" moves 30 900 >/dev/null
-    expect_running "$PROGRAM" "moves over the inactive saver"
+    taken_while_still "$WINDOW" "$still"
     # A bell of our own, so that the listener is known to hear them.
     "$XPROBE" bell
-    for i in $(seq 100); do [ "$(grep -c bell "$WORK/bells")" -ge 1 ] && break; sleep 0.05; done
+    wait_until "our bell is not heard" grep -q bell "$WORK/bells"
     [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "$(grep -c bell "$WORK/bells") bells before the click, not our one"
-    "$XPROBE" fade "$WINDOW" >"$WORK/fade" &
-    fade=$!
-    STARTED+=("$fade")
+    follow_brightness "$WINDOW"
     xdotool click 1
-    wait_for_exit "$PROGRAM" 6
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
-    wait "$fade" || fail "the window's brightness could not be followed"
-    read -r first least dimmed <"$WORK/fade"
-    echo "fade: brightness $first down to $least, $dimmed samples on the way"
-    [ "$dimmed" -ge 5 ] && [ $((least * 10)) -lt "$first" ] ||
-      fail "no fade: brightness from $first down to $least, $dimmed samples on the way"
+    followed_brightness
+    echo "fade: brightness $FIRST down to $LEAST, $DIMMED samples on the way"
+    [ "$DIMMED" -ge 5 ] && [ $((LEAST * 10)) -lt "$FIRST" ] ||
+      fail "no fade: brightness from $FIRST down to $LEAST, $DIMMED samples on the way"
     [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "the saver beeped $(($(grep -c bell "$WORK/bells") - 1)) times"
     ;;
   blanking)
+    blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
     # The display's own blanking (and with it the monitor's sleep) still comes
     # after its delay while the saver runs.
     start_saver
     wait_for_frames
     # Set while the saver is connected: the server forgets it when no client is.
     "$XPROBE" blank-after 1
-    for i in $(seq 100); do
-      [ "$("$XPROBE" blanked)" = 1 ] && break
-      sleep 0.1
-    done
-    [ "$("$XPROBE" blanked)" = 1 ] || fail "the display did not blank within 10 s of a 1 s delay"
+    wait_until "the display did not blank after its delay of 1 s" blanked
     expect_running "$PROGRAM" "blanking"
     ;;
   sigterm | sigint)
     start_saver
-    sleep "$FADE_IN"
+    wait_for_frames
+    follow_brightness "$WINDOW"
     kill -"${case_name#sig}" "$PROGRAM"
-    # At once: well within the 1.7 s that the exit fade would take.
-    wait_for_exit "$PROGRAM" 1
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "$case_name: exit status $STATUS"
+    # At once, without the exit's fade: the window goes with the scene still lit.
+    followed_brightness
+    [ $((LAST * 2)) -gt "$FIRST" ] || fail "the window went dimmed: brightness from $FIRST down to $LAST"
     ;;
   sigterm-during-fade-in)
     start_saver
     kill -TERM "$PROGRAM"
     # The rest of the set-up still runs (without its waits), slowly under the sanitizers.
-    wait_for_exit "$PROGRAM" 3
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   activation)
     # Losing the focus stops the frame loop; getting it back restarts it.
     start_host 200 100
     start_saver
-    wait_for_scene
+    wait_for_frames
+    wait_for_changes "$WINDOW" 2
     xdotool windowfocus --sync "$HOST"
-    sleep 0.3
-    before=$("$XPROBE" row "$WINDOW" 360)
-    sleep 0.5
-    [ "$("$XPROBE" row "$WINDOW" 360)" = "$before" ] || fail "the scene moved on without the focus"
+    wait_for_stillness "$WINDOW"
+    # Turns of the loop without a frame.
+    taken_while_still "$WINDOW" "$PICTURE"
     xdotool windowfocus --sync "$WINDOW"
-    sleep 0.5
-    [ "$("$XPROBE" row "$WINDOW" 360)" != "$before" ] || fail "the scene stands still with the focus back"
-    expect_running "$PROGRAM" "focus back"
+    wait_for_changes "$WINDOW" 2
     ;;
   foreground-restored)
     start_host 200 100
     xdotool windowfocus --sync "$HOST"
     start_saver
-    sleep "$FADE_IN"
+    wait_for_frames
     xdotool key a
-    wait_for_exit "$PROGRAM" 6
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ "$(xdotool getwindowfocus)" = "$HOST" ] || fail "the window active at start is not active again"
     ;;
   change-password)
     # No password service here: nothing happens.
     start_program /a 1234
-    wait_for_exit "$PROGRAM" 1
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
@@ -229,9 +219,11 @@ case "$case_name" in
     # The text is built in: no font is needed, so none being installed changes nothing.
     without_fonts
     start_saver
-    wait_for_lit 160 0 960 720 20000 10
-    expect_running "$PROGRAM" "without fonts"
-    [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+    wait_for_lit 160 0 960 720 20000
+    wait_for_frames
+    wait_for_changes "$WINDOW" 3
+    # Nothing on stderr but the first frame's report.
+    [ -z "$(grep -v "first frame shown" "$WORK/stderr")" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   no-display)
     status=0

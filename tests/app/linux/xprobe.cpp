@@ -16,8 +16,14 @@
 //   xprobe blank-after S    the server's own screen saver starts after S idle seconds
 //   xprobe blanked          1 while the server's screen saver is on, else 0
 //   xprobe close WINDOW     asks the window to close, as a window manager's close button does
-//   xprobe fade WINDOW      follows the window's brightness until it is gone: "FIRST MIN DIMMED",
-//                           DIMMED the samples between a tenth and nine tenths of FIRST
+//   xprobe fade WINDOW      follows the window's brightness until it is gone: prints the first
+//                           sample at once, then "FIRST MIN DIMMED LAST", DIMMED the samples between
+//                           a tenth and nine tenths of FIRST, LAST the last one before it went
+//   xprobe brightness WINDOW  the sum of all colour channels of the window's pixels (every other
+//                           pixel of every other row)
+//   xprobe ping WINDOW N S  sends the window's program N window-manager pings, one after the other,
+//                           each answered as the program reads its events; fails when one is not
+//                           answered within S seconds
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,6 +38,7 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +49,7 @@ int Usage() {
   std::fputs(
       "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
       "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
-      "              blanked | close WINDOW | fade WINDOW\n",
+      "              blanked | close WINDOW | fade WINDOW | brightness WINDOW | ping WINDOW N S\n",
       stderr);
   return 2;
 }
@@ -261,14 +268,63 @@ long long Brightness(Display* display, Window window) {
 int Fade(Display* display, Window window) {
   const long long first = Brightness(display, window);
   if (first <= 0) return 1;
-  long long least = first;
+  std::printf("%lld\n", first);
+  std::fflush(stdout);
+  long long least = first, last = first;
   int dimmed = 0;
-  for (long long now; (now = Brightness(display, window)) >= 0;) {
+  for (long long now; (now = Brightness(display, window)) >= 0; last = now) {
     least = std::min(least, now);
     dimmed += now * 10 > first && now * 10 < first * 9;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::printf("%lld %lld %d\n", first, least, dimmed);
+  std::printf("%lld %lld %d %lld\n", first, least, dimmed, last);
+  return 0;
+}
+
+// A window manager's ping: the program answers it to the root window when its
+// event loop reads it, after every event that came before.
+int Ping(Display* display, Window window, int count, int seconds) {
+  const Window root = DefaultRootWindow(display);
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  for (long serial = 1; serial <= count; ++serial) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(ping);
+    event.xclient.data.l[1] = serial;
+    event.xclient.data.l[2] = long(window);
+    tolerateErrors = true;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    tolerateErrors = false;
+    if (errorSeen) return 1;
+    for (bool answered = false; !answered;) {
+      while (!answered && XPending(display)) {
+        XEvent next;
+        XNextEvent(display, &next);
+        answered = next.type == ClientMessage && next.xclient.message_type == protocols &&
+                   next.xclient.data.l[0] == long(ping) && next.xclient.data.l[1] == serial &&
+                   Window(next.xclient.data.l[2]) == window;
+      }
+      if (answered) break;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return 1;
+      // A window that has gone answers nothing any more.
+      XWindowAttributes attributes;
+      tolerateErrors = true;
+      const bool there = XGetWindowAttributes(display, window, &attributes) && !errorSeen;
+      tolerateErrors = false;
+      if (!there) return 1;
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      poll(&connection, 1, int(std::min<long long>(left, 100)));
+    }
+  }
   return 0;
 }
 
@@ -314,5 +370,12 @@ int main(int argc, char** argv) {
   if (command == "blanked" && argc == 2) return Blanked(display);
   if (command == "close" && argc == 3) return Close(display, Window(number(2)));
   if (command == "fade" && argc == 3) return Fade(display, Window(number(2)));
+  if (command == "brightness" && argc == 3) {
+    const long long brightness = Brightness(display, Window(number(2)));
+    if (brightness < 0) return 1;
+    std::printf("%lld\n", brightness);
+    return 0;
+  }
+  if (command == "ping" && argc == 5) return Ping(display, Window(number(2)), int(number(3)), int(number(4)));
   return Usage();
 }

@@ -20,6 +20,10 @@ inline bool WaitForEnd(HANDLE process, DWORD milliseconds) {
   return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
 }
 
+// How long a wait may take before it counts as a failure: generous, for a
+// machine busy with other work.
+constexpr DWORD Deadline = 30000;
+
 inline void Pump(DWORD milliseconds) {
   const DWORD end = GetTickCount() + milliseconds;
   while (int(end - GetTickCount()) > 0) {
@@ -29,5 +33,16 @@ inline void Pump(DWORD milliseconds) {
       DispatchMessageW(&message);
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+// Pumps our messages until the condition holds or the deadline passes.
+template <typename Condition>
+bool WaitUntil(Condition condition, DWORD milliseconds = Deadline) {
+  const DWORD end = GetTickCount() + milliseconds;
+  for (;;) {
+    if (condition()) return true;
+    if (int(end - GetTickCount()) <= 0) return false;
+    Pump(20);
   }
 }

@@ -35,19 +35,24 @@ scale_desktop() {
 start_saver() {
   wine "$KORVANE_SCR" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM=$!
-  STARTED+=("$PROGRAM")
 }
 
 # wait_for_scene: until the screen shows far more colours than the fade-in's black.
 wait_for_scene() {
-  local i colours
-  for i in $(seq 60); do
-    import -window root "$WORK/screen.png"
-    colours=$(convert "$WORK/screen.png" -format %k info:)
-    [ "$colours" -gt 50 ] && return
-    sleep 0.5
-  done
-  fail "no scene on the screen (only $colours colours)"
+  wait_until "no scene on the screen" scene_shown
+}
+
+scene_shown() {
+  import -window root "$WORK/screen.png"
+  SEEN="$(convert "$WORK/screen.png" -format %k info:) colours"
+  [ "${SEEN% colours}" -gt 50 ]
+}
+
+# wait_for_focus CLASS: until a window of that class is in the foreground with the
+# keyboard's focus, so that keys reach it. (The display's own focus stays on the
+# window under the pointer, which passes keys on to the system's focus.)
+wait_for_focus() {
+  wine "$WINE_PROBE" ready "$1" >"$WORK/ready" || fail "no window of class $1 in the foreground: $(cat "$WORK/ready")"
 }
 
 # The stand-in PASSWORD.CPL's answer file and record, in the system folder.

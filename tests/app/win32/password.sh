@@ -27,19 +27,19 @@ case "$1" in
     # The check runs again at the next input, and a right answer ends the saver.
     echo right >"$PASSWORD_ANSWER"
     xdotool key x
-    wait_for_exit "$PROGRAM" 20
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after the right password"
     [ "$(grep -c '^verify' "$PASSWORD_LOG")" -eq 2 ] || fail "checks: $(cat "$PASSWORD_LOG")"
     ;;
   right)
     wine "$WINE_PROBE" fade || fail "the fade after the right password"
-    wait_for_exit "$PROGRAM" 20
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after the right password"
     grep -q '^verify' "$PASSWORD_LOG" || fail "the password was never checked"
     ;;
   unset)
     wine "$WINE_PROBE" fade || fail "the fade without a password"
-    wait_for_exit "$PROGRAM" 20
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
     [ ! -e "$PASSWORD_LOG" ] || fail "PASSWORD.CPL was loaded: $(cat "$PASSWORD_LOG")"
     ;;

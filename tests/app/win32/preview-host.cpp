@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
   // Frameless, as the preview area is: the saver sizes its child to our window.
   HWND window = CreateWindowW(L"KorvanePreviewHost", L"preview host", WS_POPUP | WS_VISIBLE, 40, 40, AreaWidth,
                               AreaHeight, nullptr, nullptr, windowClass.hInstance, nullptr);
-  Pump(200);
 
   std::string command = "\"" + std::string(argv[1]) + "\" /p " + std::to_string(reinterpret_cast<uintptr_t>(window));
   STARTUPINFOA startup{};
@@ -49,15 +48,12 @@ int main(int argc, char** argv) {
   }
 
   HWND child = nullptr;
-  for (int look = 0; look < 300 && !child; ++look) {
-    Pump(100);
-    child = FindWindowExW(window, nullptr, L"Quorin2ScreenSaverPreview", L"Joviant");
-  }
+  WaitUntil([&] { return (child = FindWindowExW(window, nullptr, L"Quorin2ScreenSaverPreview", L"Joviant")) != nullptr; });
   bool ok = Check(child != nullptr, "a child \"Joviant\" of class \"Quorin2ScreenSaverPreview\" in our window");
   if (child) {
-    // Found the moment it exists: let its creation finish before reading its styles.
-    Pump(300);
+    // Found the moment it exists: its creation finishes with it shown.
     const LONG wanted = WS_CHILD | WS_VISIBLE | WS_DISABLED;
+    WaitUntil([&] { return (GetWindowLongW(child, GWL_STYLE) & wanted) == wanted; });
     ok &= Check((GetWindowLongW(child, GWL_STYLE) & wanted) == wanted, "WS_CHILD | WS_VISIBLE | WS_DISABLED");
     RECT area{};
     GetWindowRect(child, &area);
@@ -67,13 +63,19 @@ int main(int argc, char** argv) {
     ok &= Check((GetClassLongW(child, GCL_STYLE) & CS_PARENTDC) != 0, "class style CS_PARENTDC");
     ok &= Check(GetClassLongPtrW(child, GCLP_HCURSOR) == 0, "no class cursor");
     ok &= Check(GetClassLongPtrW(child, GCLP_HBRBACKGROUND) == 0, "no background brush");
-    // A while of the wipe, then the display settings close the preview.
-    Pump(1000);
-    ok &= Check(WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT, "the saver runs while the child is there");
+    // The saver's window answers, so its loop runs; then the display settings
+    // close the preview.
+    bool answered = true;
+    for (int trip = 0; trip < 3 && answered; ++trip) {
+      DWORD_PTR answer = 0;
+      answered = SendMessageTimeoutW(child, WM_NULL, 0, 0, SMTO_NORMAL, Deadline, &answer) != 0;
+    }
+    ok &= Check(answered && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT,
+                "the saver runs while the child is there");
   }
 
   DestroyWindow(window);
-  const bool ended = WaitForEnd(process.hProcess, 30000);
+  const bool ended = WaitForEnd(process.hProcess, Deadline);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.hProcess, &exitCode);
   if (!ended) TerminateProcess(process.hProcess, 1);

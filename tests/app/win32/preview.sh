@@ -19,12 +19,12 @@ case "$1" in
     ;;
   not-a-number)
     start_saver /p abc
-    wait_for_exit "$PROGRAM" 20
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
     ;;
   change-password)
     start_saver /a 1234
-    wait_for_exit "$PROGRAM" 20
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
     ;;
   *) fail "unknown case $1" ;;

@@ -12,11 +12,12 @@ use_password "$([ "$1" = password-without-check ] && echo yes || echo no)"
 start_saver "$([ "$1" = upper-s ] && echo /S || echo /s)"
 wait_for_window KORVANE >/dev/null
 wait_for_scene
+wait_for_focus TKORVANE
 
 # ends_with INPUT...: the xdotool command ends the saver (after its fade) with 0.
 ends_with() {
   xdotool "$@"
-  wait_for_exit "$PROGRAM" 20
+  wait_for_exit "$PROGRAM"
   [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after '$*'"
 }
 
@@ -27,18 +28,16 @@ case "$1" in
     ;;
   speed-keys)
     xdotool key equal
-    sleep 2
-    expect_running "$PROGRAM" "'=' changes the speed only"
+    wine "$WINE_PROBE" taken || fail "'=' changes the speed only"
     xdotool key minus
-    sleep 2
-    expect_running "$PROGRAM" "'-' changes the speed only"
+    wine "$WINE_PROBE" taken || fail "'-' changes the speed only"
     ends_with key Escape
     ;;
   upper-s) ends_with key x ;;
   tab)
     # Posted, as the system's key translation makes it, so no keyboard map matters.
     wine "$WINE_PROBE" tab || fail "Tab"
-    wait_for_exit "$PROGRAM" 20
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after 'x'"
     ;;
   ctrl-i) ends_with key ctrl+i ;;  # the same character as Tab, from a letter

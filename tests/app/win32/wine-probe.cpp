@@ -7,6 +7,10 @@
 //                          window is active and moves again when it is back
 //   wine-probe tab         the running saver: a posted Tab character leaves it
 //                          running with its scene, then 'x' is posted
+//   wine-probe taken       the running saver has taken every input sent to it
+//                          before, and runs on with its scene
+//   wine-probe ready CLASS a window of that class is in the foreground with the
+//                          keyboard's focus in it, and has taken its messages
 //   wine-probe fade        the running saver: 'x' is posted, and the screen
 //                          fades to black before the window goes
 //   wine-probe kept        the running saver: 'x' is posted, the password check
@@ -45,6 +49,13 @@ bool Check(bool condition, const char* what) {
 }
 
 
+COLORREF ScreenPixel(int x, int y) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF pixel = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return pixel;
+}
+
 HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
   static int classes = 0;
   wchar_t name[32];
@@ -57,15 +68,9 @@ HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
   RegisterClassW(&windowClass);
   HWND window = CreateWindowW(name, L"probe", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
                               windowClass.hInstance, nullptr);
-  Pump(300);
+  // Shown once its middle has the colour on the screen.
+  WaitUntil([&] { return ScreenPixel(x + width / 2, y + height / 2) == colour; });
   return window;
-}
-
-COLORREF ScreenPixel(int x, int y) {
-  HDC screen = GetDC(nullptr);
-  const COLORREF pixel = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
-  return pixel;
 }
 
 // The screen's pixels in a rectangle, 0x00RRGGBB, in one copy.
@@ -120,7 +125,7 @@ LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     wipe.red = std::max(wipe.red, int(red));
     wipe.black = std::max(wipe.black, int(black));
     // The display settings close the preview once it has been seen working.
-    if (++wipe.looks >= 100 || (wipe.red > 0 && wipe.black > AreaWidth * AreaHeight / 4)) DestroyWindow(window);
+    if (++wipe.looks >= int(Deadline / 100) || (wipe.red > 0 && wipe.black > AreaWidth * AreaHeight / 4)) DestroyWindow(window);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -137,8 +142,8 @@ bool Preview() {
   RegisterClassW(&windowClass);
   HWND area = CreateWindowW(L"KorvaneProbeArea", L"area", WS_POPUP | WS_VISIBLE, AreaX, AreaY, AreaWidth, AreaHeight,
                             nullptr, nullptr, windowClass.hInstance, nullptr);
-  Pump(300);
-  bool ok = Check(ScreenPixel(AreaX + 5, AreaY + 5) == RGB(255, 255, 255), "the area shows white before the preview");
+  bool ok = Check(WaitUntil([] { return ScreenPixel(AreaX + 5, AreaY + 5) == RGB(255, 255, 255); }),
+                  "the area shows white before the preview");
   SetTimer(area, 1, 100, nullptr);
 
   PreviewServices services;
@@ -181,9 +186,8 @@ bool Canvases() {
     canvas->MoveTo(40, 10);
     canvas->LineTo(60, 10);
   }
-  Pump(100);
-  ok &= Check(ScreenPixel(410, 320) == RGB(255, 0, 0), "a filled rectangle reaches the window");
-  ok &= Check(ScreenPixel(450, 310) == RGB(0, 0, 255), "a line reaches the window");
+  ok &= Check(WaitUntil([] { return ScreenPixel(410, 320) == RGB(255, 0, 0); }), "a filled rectangle reaches the window");
+  ok &= Check(WaitUntil([] { return ScreenPixel(450, 310) == RGB(0, 0, 255); }), "a line reaches the window");
   ok &= Check(ScreenPixel(450, 330) == RGB(255, 255, 255), "what was not drawn stays as it was");
   canvas.reset();
   DestroyWindow(target);
@@ -207,24 +211,37 @@ bool SaverRunning() {
   return running != FALSE;
 }
 
-// Whether the screen changes within a while.
+std::vector<uint32_t> Screen() {
+  return ScreenPixels(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+// Whether the screen changes before the deadline.
 bool Animating() {
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  const std::vector<uint32_t> before = ScreenPixels(0, 0, width, height);
-  for (int look = 0; look < 20; ++look) {
-    Pump(100);
-    if (ScreenPixels(0, 0, width, height) != before) return true;
-  }
-  return false;
+  const std::vector<uint32_t> before = Screen();
+  return WaitUntil([&] { return Screen() != before; });
+}
+
+// Whether the screen comes to stay the same for 700 ms before the deadline.
+bool StandsStill() {
+  std::vector<uint32_t> before = Screen();
+  DWORD since = GetTickCount();
+  return WaitUntil([&] {
+    std::vector<uint32_t> now = Screen();
+    if (now != before) {
+      before = std::move(now);
+      since = GetTickCount();
+    }
+    return GetTickCount() - since >= 700;
+  });
 }
 
 // Returns once the saver has dealt with every message posted to it before:
 // each sent message is answered at the saver's next look at its queue, and
 // the saver takes what waits there before it looks again.
 bool Settled(HWND saver) {
-  for (int trip = 0; trip < 3; ++trip) {
+  for (int trip = 0; trip < 5; ++trip) {
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(saver, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer)) return false;
+    if (!SendMessageTimeoutW(saver, WM_NULL, 0, 0, SMTO_NORMAL, Deadline, &answer)) return false;
   }
   return true;
 }
@@ -262,6 +279,18 @@ bool Tab() {
   return ok;
 }
 
+// Input comes through the window system from outside; once every message before
+// has been dealt with, the saver must still run (an exit request tells the
+// system at once that it no longer does) and draw its scene.
+bool Taken() {
+  HWND saver = FindSaver();
+  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
+  bool ok = Check(Settled(saver), "the saver takes its messages");
+  ok &= Check(IsWindow(saver) && SaverRunning(), "the input leaves the saver running");
+  ok &= Check(Animating(), "and its scene moving");
+  return ok;
+}
+
 // The screen's brightness, the sum of all channels over a grid of points.
 uint64_t Brightness() {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -278,11 +307,12 @@ bool Fade() {
   PostMessageW(saver, WM_CHAR, 'x', 0);
   // Between the scene and black while the window is still there.
   bool dimmed = false, black = false;
-  for (int look = 0; look < 600 && IsWindow(saver); ++look) {
+  for (const DWORD end = GetTickCount() + Deadline; int(end - GetTickCount()) > 0 && IsWindow(saver);) {
     const uint64_t now = Brightness();
     if (!IsWindow(saver)) break;
     dimmed |= now > 0 && now * 10 < scene * 8;
-    black |= now * 100 < scene;
+    // The last steps: a look may miss the very last before the window goes.
+    black |= now * 20 < scene;
     Sleep(20);
   }
   std::printf("brightness of the scene %llu\n", static_cast<unsigned long long>(scene));
@@ -302,7 +332,7 @@ bool Kept(const char* log) {
   char expected[64];
   std::snprintf(expected, sizeof expected, "verify %lu\n", static_cast<unsigned long>(win32::ToHandle(saver)));
   std::string record;
-  for (int look = 0; look < 400 && record != expected; ++look) {
+  for (const DWORD end = GetTickCount() + Deadline; int(end - GetTickCount()) > 0 && record != expected;) {
     if (FILE* file = std::fopen(log, "r")) {
       char line[128];
       while (std::fgets(line, sizeof line, file)) record = line;
@@ -323,24 +353,38 @@ bool Kept(const char* log) {
 bool Activation() {
   HWND saver = FindSaver();
   if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
-  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  // Whether the screen changes within a while.
-  const auto animating = [&] {
-    const std::vector<uint32_t> before = ScreenPixels(0, 0, width, height);
-    Pump(700);
-    return ScreenPixels(0, 0, width, height) != before;
-  };
-  bool ok = Check(animating(), "the scene moves");
+  bool ok = Check(Animating(), "the scene moves");
   HWND other = SolidWindow(RGB(0, 0, 255), 10, 10, 100, 100);
   SetForegroundWindow(other);
-  Pump(500);
-  ok &= Check(GetForegroundWindow() == other, "another window takes the activation");
-  ok &= Check(!animating(), "the scene stands still without the activation");
+  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == other; }), "another window takes the activation");
+  // The saver has heard of it, then draws nothing more.
+  ok &= Check(Settled(saver), "the saver takes its messages");
+  ok &= Check(StandsStill(), "the scene stands still without the activation");
+  const std::vector<uint32_t> still = Screen();
+  ok &= Check(Settled(saver) && Screen() == still, "and stays so while the saver takes its messages");
   SetForegroundWindow(saver);
-  Pump(1000);
-  ok &= Check(GetForegroundWindow() == saver, "the saver is active again");
-  ok &= Check(animating(), "and its scene moves again");
+  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == saver; }), "the saver is active again");
+  ok &= Check(Animating(), "and its scene moves again");
   DestroyWindow(other);
+  return ok;
+}
+
+// ---- ready for keys ----------------------------------------------------------
+
+// Keys typed on the display go to the foreground window's focus.
+bool Ready(const char* windowClass) {
+  const std::wstring name = win32::Wide(windowClass);
+  HWND window = nullptr;
+  const bool focused = WaitUntil([&] {
+    window = FindWindowW(name.c_str(), nullptr);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return window && GetForegroundWindow() == window &&
+           GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus &&
+           (info.hwndFocus == window || IsChild(window, info.hwndFocus));
+  });
+  bool ok = Check(focused, "the window is in the foreground with the focus");
+  ok &= Check(focused && Settled(window), "and takes its messages");
   return ok;
 }
 
@@ -351,8 +395,7 @@ bool Owner(const char* saver, const std::string& how) {
   HWND named = SolidWindow(RGB(64, 64, 64), 300, 50, 200, 150);
   HWND front = SolidWindow(RGB(128, 128, 128), 50, 50, 200, 150);
   SetForegroundWindow(front);
-  Pump(300);
-  bool ok = Check(GetForegroundWindow() == front, "our window is in the foreground");
+  bool ok = Check(WaitUntil([&] { return GetForegroundWindow() == front; }), "our window is in the foreground");
   std::string command = "\"" + std::string(saver) + "\"";
   if (how == "/c:") command += " /c:" + std::to_string(win32::ToHandle(named));
   else if (how != "none") command += " " + how;
@@ -364,10 +407,7 @@ bool Owner(const char* saver, const std::string& how) {
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return Check(false, "the saver starts");
   HWND dialog = nullptr;
-  for (int look = 0; look < 300 && !dialog; ++look) {
-    Pump(100);
-    dialog = FindWindowW(L"TfrmConfig", nullptr);
-  }
+  WaitUntil([&] { return (dialog = FindWindowW(L"TfrmConfig", nullptr)) != nullptr; });
   ok &= Check(dialog != nullptr, "the dialog opens");
   if (dialog) {
     ok &= Check(GetWindow(dialog, GW_OWNER) == owner,
@@ -377,14 +417,13 @@ bool Owner(const char* saver, const std::string& how) {
     // The title bar's close box.
     PostMessageW(dialog, WM_CLOSE, 0, 0);
   }
-  const bool ended = WaitForEnd(process.hProcess, 20000);
+  const bool ended = WaitForEnd(process.hProcess, Deadline);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.hProcess, &exitCode);
   if (!ended) TerminateProcess(process.hProcess, 1);
-  Pump(300);
   ok &= Check(ended && exitCode == 0, "the close box ends the dialog with exit code 0");
-  ok &= Check(IsWindowEnabled(owner) != FALSE, "the owner is enabled again");
-  ok &= Check(GetForegroundWindow() == owner, "and in the foreground");
+  ok &= Check(WaitUntil([&] { return IsWindowEnabled(owner) != FALSE; }), "the owner is enabled again");
+  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == owner; }), "and in the foreground");
   DestroyWindow(front);
   DestroyWindow(named);
   return ok;
@@ -457,7 +496,7 @@ bool Resources(const char* saver) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: wine-probe wipe|canvases|saver|activation|tab|fade|kept LOG|owner SCR HOW|"
+                 "usage: wine-probe wipe|canvases|saver|activation|tab|taken|ready CLASS|fade|kept LOG|owner SCR HOW|"
                  "resources SCR\n");
     return 2;
   }
@@ -468,6 +507,8 @@ int main(int argc, char** argv) {
   else if (what == "saver") ok = Saver();
   else if (what == "activation") ok = Activation();
   else if (what == "tab") ok = Tab();
+  else if (what == "taken") ok = Taken();
+  else if (what == "ready" && argc == 3) ok = Ready(argv[2]);
   else if (what == "fade") ok = Fade();
   else if (what == "kept" && argc == 3) ok = Kept(argv[2]);
   else if (what == "owner" && argc == 4) ok = Owner(argv[2], argv[3]);
