@@ -87,8 +87,7 @@ bool IsValidUtf8(std::string_view text) {
       codePoint = codePoint << 6 | (next & 0x3F);
     }
     const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
       return false;
     i += length;
   }
@@ -243,8 +242,7 @@ std::vector<uint8_t> StringData(std::string_view utf8) {
 
 // The UTF-8 text of RegSz data, or nullopt when it is not a clean string.
 std::optional<std::string> StringText(const std::vector<uint8_t>& data) {
-  if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 2] != 0 || data.back() != 0)
-    return std::nullopt;
+  if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 2] != 0 || data.back() != 0) return std::nullopt;
   std::optional<std::string> text = Utf8FromUtf16(data.data(), data.size() - 2);
   if (!text || text->find('\0') != std::string::npos) return std::nullopt;
   return text;
@@ -272,8 +270,7 @@ std::vector<Line> SplitLines(std::string_view text) {
     const size_t end = text.find('\n', start);
     const size_t next = end == std::string_view::npos ? text.size() : end + 1;
     std::string_view content = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
-    if (end != std::string_view::npos && !content.empty() && content.back() == '\r')
-      content.remove_suffix(1);
+    if (end != std::string_view::npos && !content.empty() && content.back() == '\r') content.remove_suffix(1);
     lines.push_back({content, text.substr(start, next - start)});
     start = next;
   }
@@ -367,12 +364,12 @@ bool ParseSection(std::string_view line, Entry& entry) {
 // ---- The registry that importing the file gives --------------------------
 
 using Values = std::map<std::string, RegValue>;  // by folded name
-using Keys = std::map<std::string, Values>;       // by folded key
+using Keys = std::map<std::string, Values>;      // by folded key
 
 bool IsSameOrBelow(std::string_view key, std::string_view ancestor) {
   if (ancestor.empty()) return true;
-  return key == ancestor || (key.size() > ancestor.size() && key.substr(0, ancestor.size()) == ancestor &&
-                             key[ancestor.size()] == '\\');
+  return key == ancestor ||
+         (key.size() > ancestor.size() && key.substr(0, ancestor.size()) == ancestor && key[ancestor.size()] == '\\');
 }
 
 Keys Replay(const Document& document) {
@@ -445,7 +442,8 @@ std::optional<Document> Parse(std::string_view bytes) {
   std::string decoded;
   std::string_view text = bytes;
   if (bytes.substr(0, 2) == "\xFF\xFE") {
-    std::optional<std::string> utf8 = Utf8FromUtf16(reinterpret_cast<const uint8_t*>(bytes.data() + 2), bytes.size() - 2);
+    std::optional<std::string> utf8 =
+        Utf8FromUtf16(reinterpret_cast<const uint8_t*>(bytes.data() + 2), bytes.size() - 2);
     if (!utf8) return std::nullopt;
     document.encoding = Encoding::Utf16;
     document.byteOrderMark = true;
@@ -546,8 +544,7 @@ bool HasKey(const Document& document, const std::string& key) {
   return false;
 }
 
-std::optional<RegValue> FindValue(const Document& document, const std::string& key,
-                                  const std::string& name) {
+std::optional<RegValue> FindValue(const Document& document, const std::string& key, const std::string& name) {
   const Keys keys = Replay(document);
   const auto values = keys.find(Folded(key));
   if (values == keys.end()) return std::nullopt;

@@ -22,9 +22,9 @@ struct Entry {
   std::string key;
   // Section: under HKEY_CURRENT_USER and not a deletion; Value: in such a section.
   bool userKey = false;
-  bool deletesKey = false;      // a "[-...]" section
-  std::string name;             // Value: "" for the default value "@"
-  std::optional<RegValue> data; // Value: nullopt for a deletion ("name"=-)
+  bool deletesKey = false;       // a "[-...]" section
+  std::string name;              // Value: "" for the default value "@"
+  std::optional<RegValue> data;  // Value: nullopt for a deletion ("name"=-)
 };
 
 // How the file's bytes stand for its text. The registry editor writes UTF-16LE
@@ -48,12 +48,10 @@ std::string Render(const Document& document);
 
 // What importing the file would leave in the registry.
 bool HasKey(const Document& document, const std::string& key);
-std::optional<RegValue> FindValue(const Document& document, const std::string& key,
-                                  const std::string& name);
+std::optional<RegValue> FindValue(const Document& document, const std::string& key, const std::string& name);
 // Changes or adds only this value (and its section when there is none). False,
 // with the document as it was, when an 8-bit file cannot hold the value's text.
-bool SetValue(Document& document, const std::string& key, const std::string& name,
-              const RegValue& value);
+bool SetValue(Document& document, const std::string& key, const std::string& name, const RegValue& value);
 
 // The text of one value line, e.g. "Speed"=dword:00000004, without a line
 // break; nullopt when the encoding cannot hold it.

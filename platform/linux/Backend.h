@@ -79,8 +79,7 @@ class HackBackend {
   // For window: a top-level window of the hack's own (X ids have 29 bits, so none is this).
   static constexpr WindowHandle OwnWindow = ~WindowHandle(0);
 
-  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
-              GlyphSource& glyphs);
+  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry, GlyphSource& glyphs);
   ~HackBackend();
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }

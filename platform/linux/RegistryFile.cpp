@@ -162,8 +162,7 @@ void RegistryFile::ReportNoFile() {
 }
 
 std::string RegistryFile::DefaultPath() {
-  if (const char* explicitPath = std::getenv("KORVANE_REGISTRY"); explicitPath && *explicitPath)
-    return explicitPath;
+  if (const char* explicitPath = std::getenv("KORVANE_REGISTRY"); explicitPath && *explicitPath) return explicitPath;
   std::string config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;

@@ -77,21 +77,25 @@ TEST(RegistryFormatTest, ChangesOnlyTheValueItWrites) {
          return after;
        }()},
       {"adds the value after the section's last value",
-       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"A\"=dword:00000001\r\n; note\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n",
-       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"A\"=dword:00000001\r\n\"Speed\"=dword:00000004\r\n; note\r\n\r\n"
+       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"A\"=dword:00000001\r\n; "
+                "note\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n",
+       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"A\"=dword:00000001\r\n\"Speed\"=dword:00000004\r\n; "
+                "note\r\n\r\n"
                 "[HKEY_CURRENT_USER\\X]\r\n"},
       {"adds the section at the end, keeping LF line breaks",
        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\X]\n\"A\"=\"b\"",
        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\X]\n\"A\"=\"b\"\n\n"
        "[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Speed\"=dword:00000004\n"},
       {"writes a new section after a key that a later section deletes",
-       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000001\r\n\r\n[-HKEY_CURRENT_USER\\Software]\r\n",
-       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000001\r\n\r\n[-HKEY_CURRENT_USER\\Software]\r\n"
+       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000001\r\n\r\n[-HKEY_CURRENT_"
+                "USER\\Software]\r\n",
+       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000001\r\n\r\n[-HKEY_CURRENT_"
+                "USER\\Software]\r\n"
                 "\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000004\r\n"},
-      {"keeps the spelling of an existing name",
-       header + "[HKCU\\software\\velthorn]\r\n\"SPEED\"=dword:00000000\r\n",
+      {"keeps the spelling of an existing name", header + "[HKCU\\software\\velthorn]\r\n\"SPEED\"=dword:00000000\r\n",
        header + "[HKCU\\software\\velthorn]\r\n\"SPEED\"=dword:00000004\r\n"},
-      {"an empty file becomes a new one", "", header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000004\r\n"},
+      {"an empty file becomes a new one", "",
+       header + "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000004\r\n"},
   };
   for (const WriteCase& c : table) {
     SCOPED_TRACE(c.name);
@@ -106,10 +110,14 @@ TEST(RegistryFormatTest, ChangesOnlyTheValueItWrites) {
 }
 
 TEST(RegistryFormatTest, WritesEveryTypeSoThatItReadsBack) {
-  const RegValue values[] = {Dword(0x12345678), Utf16(u"a \"quoted\" \\ path 느림"), Utf16(u""),
-                             RegValue{RegBinary, std::vector<uint8_t>(100, 0xab)}, RegValue{RegBinary, {}},
+  const RegValue values[] = {Dword(0x12345678),
+                             Utf16(u"a \"quoted\" \\ path 느림"),
+                             Utf16(u""),
+                             RegValue{RegBinary, std::vector<uint8_t>(100, 0xab)},
+                             RegValue{RegBinary, {}},
                              RegValue{RegSz, {0x41}},  // not a clean string: written as hex(1)
-                             RegValue{RegDword, {1, 2}}, RegValue{11, {1, 2, 3, 4, 5, 6, 7, 8}}};
+                             RegValue{RegDword, {1, 2}},
+                             RegValue{11, {1, 2, 3, 4, 5, 6, 7, 8}}};
   for (const RegValue& value : values) {
     auto document = regfile::NewDocument();
     regfile::SetValue(document, "Software\\Velthorn", "V", value);
@@ -155,14 +163,14 @@ TEST(RegistryFormatTest, RefusesWhatIsNotTheFormat) {
       header + section + "Speed=dword:00000004\r\n",
       header + "[HKEY_CURRENT_USER\\Software\\Velthorn\r\n",
       header + "[]\r\n",
-      header + section + "\"Name\"=\"\xC3\x28\"\r\n",  // broken UTF-8
-      std::string("\xFF\xFEW\0i\0n\0", 8),            // UTF-16 that stops inside the header
-      "\xFF\xFE" + Wide(header) + "\x41",              // half a UTF-16 unit at the end
-      "\xFF\xFE" + Wide(header) + std::string("\x3d\xd8", 2),     // a high surrogate alone at the end
+      header + section + "\"Name\"=\"\xC3\x28\"\r\n",                // broken UTF-8
+      std::string("\xFF\xFEW\0i\0n\0", 8),                           // UTF-16 that stops inside the header
+      "\xFF\xFE" + Wide(header) + "\x41",                            // half a UTF-16 unit at the end
+      "\xFF\xFE" + Wide(header) + std::string("\x3d\xd8", 2),        // a high surrogate alone at the end
       "\xFF\xFE" + Wide(header) + std::string("\x00\xdc\x41\0", 4),  // a low surrogate alone
-      "\xFE\xFF" + std::string("\0W\0i\0n", 6),              // UTF-16 big-endian
-      Wide(header),                                        // UTF-16 without its byte-order mark
-      "Windows Registry Editor Version 5.00\r\n; caf\xe9\r\n",  // 8-bit text is only REGEDIT4's
+      "\xFE\xFF" + std::string("\0W\0i\0n", 6),                      // UTF-16 big-endian
+      Wide(header),                                                  // UTF-16 without its byte-order mark
+      "Windows Registry Editor Version 5.00\r\n; caf\xe9\r\n",       // 8-bit text is only REGEDIT4's
   };
   for (const std::string& text : table) {
     SCOPED_TRACE(text);
@@ -187,15 +195,18 @@ TEST(RegistryEncodingTest, ReadsEachEncodingAndRendersItBackByteForByte) {
     std::optional<RegValue> path;
   };
   const Case cases[] = {
-      {"Wine's export", RegistryFixture("wine-export.reg"), regfile::Encoding::Utf16, "\r\n", 5, Utf16(u"café 느림"), path},
+      {"Wine's export", RegistryFixture("wine-export.reg"), regfile::Encoding::Utf16, "\r\n", 5, Utf16(u"café 느림"),
+       path},
       {"REGEDIT4 in Windows-1252", RegistryFixture("regedit4.reg"), regfile::Encoding::EightBit, "\r\n", 2,
        Utf16(u"café €"), path},
       {"UTF-16 with LF and a character beyond the BMP",
-       "\xFF\xFE" + Wide("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Name\"=\"") +
+       "\xFF\xFE" +
+           Wide("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Name\"=\"") +
            std::string("\x3d\xd8\x00\xde", 4) + Wide("\"\n\"Speed\"=dword:00000003\n"),
        regfile::Encoding::Utf16, "\n", 3, Utf16(u"\U0001F600"), std::nullopt},
-      {"UTF-8", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Name\"=\"느림\"\n"
-                "\"Speed\"=dword:00000001\n",
+      {"UTF-8",
+       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Name\"=\"느림\"\n"
+       "\"Speed\"=dword:00000001\n",
        regfile::Encoding::Utf8, "\n", 1, Utf16(u"느림"), std::nullopt},
   };
   for (const Case& c : cases) {
@@ -229,13 +240,14 @@ TEST(RegistryEncodingTest, WritesInTheFileOwnEncodingAndLineBreaks) {
     RegValue value;
     std::string after;
   };
-  const std::string lfHeader = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Other]\n\"A\"=dword:00000001\n";
+  const std::string lfHeader =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Other]\n\"A\"=dword:00000001\n";
   const Case cases[] = {
       {"Wine's export, the speed changed in place", exported, "Speed", Dword(1),
        replaced(exported, Wide("dword:00000005"), Wide("dword:00000001"))},
       {"Wine's export, a string added", exported, "Note", Utf16(u"é"),
-       replaced(exported, Wide("00000005\r\n"), Wide("00000005\r\n\"Note\"=\"") + std::string("\xe9\0", 2) +
-                                                     Wide("\"\r\n"))},
+       replaced(exported, Wide("00000005\r\n"),
+                Wide("00000005\r\n\"Note\"=\"") + std::string("\xe9\0", 2) + Wide("\"\r\n"))},
       {"UTF-16 with LF, the key added", "\xFF\xFE" + Wide(lfHeader), "Speed", Dword(4),
        "\xFF\xFE" + Wide(lfHeader + "\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Speed\"=dword:00000004\n")},
       {"an empty UTF-16 file", "\xFF\xFE", "Speed", Dword(4),
@@ -301,8 +313,8 @@ TEST(RegistryEncodingTest, AnEightBitFileRefusesTextItCannotHold) {
 // A line break in a quoted string ended the line, and the whole file then
 // read as somebody else's: never read or written again.
 TEST(FuzzFoundTest, AStringWithLineBreaksWritesAFileThatStillParses) {
-  for (const std::u16string& text : {std::u16string(u"\n\u0080\u5f25"), std::u16string(u"two\r\nlines"),
-                                     std::u16string(u"ends in\r")}) {
+  for (const std::u16string& text :
+       {std::u16string(u"\n\u0080\u5f25"), std::u16string(u"two\r\nlines"), std::u16string(u"ends in\r")}) {
     regfile::Document document = regfile::NewDocument();
     regfile::SetValue(document, "Software\\Velthorn", "Note", Utf16(text));
     regfile::SetValue(document, "Software\\Velthorn", "Speed", RegValue{4, {2, 0, 0, 0}});
@@ -321,7 +333,8 @@ TEST(FuzzFoundTest, AStringWithLineBreaksWritesAFileThatStillParses) {
 // parents with it.
 TEST(FuzzFoundTest, AValueBelowADeletedKeyBringsTheKeyBack) {
   std::optional<regfile::Document> document = regfile::Parse(
-      "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Speed\"=dword:1\n[-HKEY_CURRENT_USER\\Software\\Velthorn]\n");
+      "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Speed\"=dword:1\n[-HKEY_CURRENT_USER\\Software\\Velthorn]"
+      "\n");
   ASSERT_TRUE(document);
   EXPECT_FALSE(regfile::HasKey(*document, "Software\\Velthorn"));
   ASSERT_TRUE(regfile::SetValue(*document, "Software\\Velthorn\\Sub", "Speed", RegValue{RegBinary, {0xff}}));

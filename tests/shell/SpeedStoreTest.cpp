@@ -41,23 +41,20 @@ const RegValue StringThree{RegSz, {'3', 0, 0, 0}};
 
 INSTANTIATE_TEST_SUITE_P(
     StoredValues, SpeedReadersTest,
-    testing::Values(ReaderCase{"NoKey", Stored::NoKey, {}, std::nullopt, 5, 4},
-                    ReaderCase{"NoValue", Stored::NoValue, {}, std::nullopt, 5, 4},
-                    ReaderCase{"StringThree", Stored::Value, StringThree, std::nullopt, 5, 4},
-                    ReaderCase{"ShortDword", Stored::Value, RegValue{RegDword, {3}}, std::nullopt, 5, 4},
-                    ReaderCase{"Binary", Stored::Value, RegValue{RegBinary, {3, 0, 0, 0}}, std::nullopt, 5, 4},
-                    ReaderCase{"Lowest", Stored::Value, Dword(INT32_MIN), 0, 1000, 1},
-                    ReaderCase{"MinusSeven", Stored::Value, Dword(-7), 0, 1000, 1},
-                    ReaderCase{"MinusOne", Stored::Value, Dword(-1), 0, 1000, 1},
-                    ReaderCase{"Zero", Stored::Value, Dword(0), 0, 1000, 1},
-                    ReaderCase{"One", Stored::Value, Dword(1), 1, 500, 2},
-                    ReaderCase{"Two", Stored::Value, Dword(2), 2, 100, 3},
-                    ReaderCase{"Three", Stored::Value, Dword(3), 3, 20, 4},
-                    ReaderCase{"Four", Stored::Value, Dword(4), 4, 5, 5},
-                    ReaderCase{"Five", Stored::Value, Dword(5), 5, 0, 6},
-                    ReaderCase{"Six", Stored::Value, Dword(6), 5, 0, 6},
-                    ReaderCase{"Nine", Stored::Value, Dword(9), 5, 0, 6},
-                    ReaderCase{"Highest", Stored::Value, Dword(INT32_MAX), 5, 0, 6}),
+    testing::Values(
+        ReaderCase{"NoKey", Stored::NoKey, {}, std::nullopt, 5, 4},
+        ReaderCase{"NoValue", Stored::NoValue, {}, std::nullopt, 5, 4},
+        ReaderCase{"StringThree", Stored::Value, StringThree, std::nullopt, 5, 4},
+        ReaderCase{"ShortDword", Stored::Value, RegValue{RegDword, {3}}, std::nullopt, 5, 4},
+        ReaderCase{"Binary", Stored::Value, RegValue{RegBinary, {3, 0, 0, 0}}, std::nullopt, 5, 4},
+        ReaderCase{"Lowest", Stored::Value, Dword(INT32_MIN), 0, 1000, 1},
+        ReaderCase{"MinusSeven", Stored::Value, Dword(-7), 0, 1000, 1},
+        ReaderCase{"MinusOne", Stored::Value, Dword(-1), 0, 1000, 1},
+        ReaderCase{"Zero", Stored::Value, Dword(0), 0, 1000, 1}, ReaderCase{"One", Stored::Value, Dword(1), 1, 500, 2},
+        ReaderCase{"Two", Stored::Value, Dword(2), 2, 100, 3}, ReaderCase{"Three", Stored::Value, Dword(3), 3, 20, 4},
+        ReaderCase{"Four", Stored::Value, Dword(4), 4, 5, 5}, ReaderCase{"Five", Stored::Value, Dword(5), 5, 0, 6},
+        ReaderCase{"Six", Stored::Value, Dword(6), 5, 0, 6}, ReaderCase{"Nine", Stored::Value, Dword(9), 5, 0, 6},
+        ReaderCase{"Highest", Stored::Value, Dword(INT32_MAX), 5, 0, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpeedStoreTest, TheWriterCreatesTheKeyAndStoresThePosition) {
@@ -99,11 +96,12 @@ TEST(SpeedStoreTest, OverTheRegistryFile) {
     std::string text;
     int32_t speedLevel;
   };
-  for (const FileCase& c : {FileCase{header + "\"Speed\"=\"3\"\r\n", 4}, FileCase{header + "\"Speed\"=dword:fffffff9\r\n", 1},
-                            FileCase{header + "\"Speed\"=dword:00000009\r\n", 6},
-                            // Speed 5 exported by Wine's registry editor, and speed 2 in an 8-bit file.
-                            FileCase{RegistryFixture("wine-export.reg"), 6}, FileCase{RegistryFixture("regedit4.reg"), 3},
-                            FileCase{"garbage", 4}}) {
+  for (const FileCase& c :
+       {FileCase{header + "\"Speed\"=\"3\"\r\n", 4}, FileCase{header + "\"Speed\"=dword:fffffff9\r\n", 1},
+        FileCase{header + "\"Speed\"=dword:00000009\r\n", 6},
+        // Speed 5 exported by Wine's registry editor, and speed 2 in an 8-bit file.
+        FileCase{RegistryFixture("wine-export.reg"), 6}, FileCase{RegistryFixture("regedit4.reg"), 3},
+        FileCase{"garbage", 4}}) {
     SCOPED_TRACE(c.text);
     WriteFile(path, c.text);
     RegistryFile file(path);

@@ -296,10 +296,13 @@ TEST(RegistryFaultTest, AFileThatIsNotOursIsNeverWritten) {
     std::string content;
   };
   const Case cases[] = {
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
+      {"binary", std::string("\x7f"
+                             "ELF\x02\x01\x01\0\0\0",
+                             10)},
       {"UTF-16 that stops inside the header", std::string("\xff\xfeW\0i\0n\0d\0o\0w\0s\0", 16)},
       {"another program's settings", "[General]\nspeed=4\n"},
-      {"a text that stops inside a value", "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dwo"},
+      {"a text that stops inside a value",
+       "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dwo"},
       {"Latin-1 text", "Windows Registry Editor Version 5.00\r\n; caf\xe9\r\n"},
   };
   for (const Case& c : cases) {
@@ -313,7 +316,8 @@ TEST(RegistryFaultTest, AFileThatIsNotOursIsNeverWritten) {
     EXPECT_FALSE(file.WriteValue(Key, "Speed", Dword(2)));
     EXPECT_EQ(ReadFile(path), c.content);
     EXPECT_EQ(StrayFiles(folder), 0u);
-    EXPECT_EQ(told.lines, std::vector<std::string>{path + " is not in the registry editor's format: it is left as it is"});
+    EXPECT_EQ(told.lines,
+              std::vector<std::string>{path + " is not in the registry editor's format: it is left as it is"});
   }
 }
 
@@ -372,8 +376,9 @@ TEST(RegistryFaultTest, WithoutAHomeNothingIsReadOrWrittenAndOneLineSaysWhy) {
     EXPECT_EQ(MessageOf([&] { reg.WriteInteger("Speed", 4); }), "Failed to set data for 'Speed'");
   }
   EXPECT_FALSE(file.WriteValue(Key, "Speed", Dword(1)));
-  EXPECT_EQ(told.lines, std::vector<std::string>{
-                            "HOME is not set, so there is no registry file: the default speed is used and none is stored"});
+  EXPECT_EQ(told.lines,
+            std::vector<std::string>{
+                "HOME is not set, so there is no registry file: the default speed is used and none is stored"});
   EXPECT_EQ(std::filesystem::exists("/.config/korvane"), rootFileBefore);
 }
 
