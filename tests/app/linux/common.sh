@@ -98,6 +98,12 @@ expect_page_with_bars() {
   [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
 }
 
+# focused WINDOW: the window holds the keyboard's focus.
+focused() {
+  SEEN="focus on $(xdotool getwindowfocus)"
+  [ "$SEEN" = "focus on $1" ]
+}
+
 expect_running() {
   kill -0 "$1" 2>/dev/null || fail "$2: the program ended"
 }

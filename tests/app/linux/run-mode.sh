@@ -25,6 +25,8 @@ wait_for_tick() {
   taken_and_running "$WINDOW"
 }
 
+blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
+
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
   start_saver
@@ -139,7 +141,6 @@ case "$case_name" in
     [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "the saver beeped $(($(grep -c bell "$WORK/bells") - 1)) times"
     ;;
   blanking)
-    blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
     # The display's own blanking (and with it the monitor's sleep) still comes
     # after its delay while the saver runs.
     start_saver
@@ -188,7 +189,7 @@ case "$case_name" in
     xdotool key a
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
-    [ "$(xdotool getwindowfocus)" = "$HOST" ] || fail "the window active at start is not active again"
+    wait_until "the window active at start is not active again" focused "$HOST"
     ;;
   change-password)
     # No password service here: nothing happens.
