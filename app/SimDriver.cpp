@@ -50,14 +50,30 @@ void SimDriver::Deliver(const SimEvent& event) {
     if (handler) handler(arguments...);
   };
   switch (event.What) {
-    case SimEvent::Key: call(Input.KeyPress, event.Character); break;
-    case SimEvent::SysKey: call(Input.SysKeyDown); break;
-    case SimEvent::Down: call(Input.MouseDown); break;
-    case SimEvent::Up: call(Input.MouseUp); break;
-    case SimEvent::Move: call(Input.MouseMove); break;
+    case SimEvent::Key:
+      call(Input.KeyPress, event.Character);
+      break;
+    case SimEvent::SysKey:
+      call(Input.SysKeyDown);
+      break;
+    case SimEvent::Down:
+      call(Input.MouseDown);
+      break;
+    case SimEvent::Up:
+      call(Input.MouseUp);
+      break;
+    case SimEvent::Move:
+      call(Input.MouseMove);
+      break;
     // What the timer's message would run, one more time.
-    case SimEvent::Tick: call(form_.Timer1.OnTimer); break;
-    case SimEvent::Deactivate: call(Input.Deactivated); break;
-    case SimEvent::Activate: call(Input.Activated); break;
+    case SimEvent::Tick:
+      call(form_.Timer1.OnTimer);
+      break;
+    case SimEvent::Deactivate:
+      call(Input.Deactivated);
+      break;
+    case SimEvent::Activate:
+      call(Input.Activated);
+      break;
   }
 }

@@ -59,10 +59,14 @@ char ParseKeyArgument(const std::string& item, const std::string& arg) {
 }  // namespace
 
 std::vector<SimEvent> ParseSimEvents(const std::string& spec) {
-  static const std::pair<const char*, SimEvent::Kind> kinds[] = {
-      {"key", SimEvent::Key},   {"syskey", SimEvent::SysKey}, {"down", SimEvent::Down},
-      {"up", SimEvent::Up},     {"move", SimEvent::Move},     {"tick", SimEvent::Tick},
-      {"deactivate", SimEvent::Deactivate}, {"activate", SimEvent::Activate}};
+  static const std::pair<const char*, SimEvent::Kind> kinds[] = {{"key", SimEvent::Key},
+                                                                 {"syskey", SimEvent::SysKey},
+                                                                 {"down", SimEvent::Down},
+                                                                 {"up", SimEvent::Up},
+                                                                 {"move", SimEvent::Move},
+                                                                 {"tick", SimEvent::Tick},
+                                                                 {"deactivate", SimEvent::Deactivate},
+                                                                 {"activate", SimEvent::Activate}};
   std::vector<SimEvent> events;
   if (spec.empty()) return events;
   for (const std::string& item : Split(spec, ',', std::string::npos)) {
@@ -70,13 +74,14 @@ std::vector<SimEvent> ParseSimEvents(const std::string& spec) {
     if (fields.size() < 2) throw std::invalid_argument("korvane-sim: event '" + item + "' is not FRAME:KIND[:ARG]");
     SimEvent event;
     event.Frame = ParseNumber<int64_t>("--events", fields[0], 1);
-    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
-                                   [&](const auto& k) { return fields[1] == k.first; });
+    const auto kind =
+        std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return fields[1] == k.first; });
     if (kind == std::end(kinds))
       throw std::invalid_argument("korvane-sim: unknown event kind '" + fields[1] + "' in '" + item + "'");
     event.What = kind->second;
     if (event.What == SimEvent::Key) {
-      if (fields.size() < 3) throw std::invalid_argument("korvane-sim: a key event needs one character in '" + item + "'");
+      if (fields.size() < 3)
+        throw std::invalid_argument("korvane-sim: a key event needs one character in '" + item + "'");
       event.Character = ParseKeyArgument(item, fields[2]);
     } else if (fields.size() > 2) {
       throw std::invalid_argument("korvane-sim: event '" + item + "' takes no argument");

@@ -11,8 +11,8 @@
 struct SimOptions {
   int64_t Frames = 600;
   std::optional<uint32_t> Seed;
-  std::string RecordDir;  // empty: nothing recorded
-  std::string TracePath;  // empty: no trace
+  std::string RecordDir;         // empty: nothing recorded
+  std::string TracePath;         // empty: no trace
   std::vector<SimEvent> Events;  // in the order given
   bool Help = false;
 };

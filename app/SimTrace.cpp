@@ -38,7 +38,8 @@ void AddInt(JsonLine& line, const char* name, int32_t value) { line.Add(name, in
 uint32_t PageCrc32(const headless::MemoryPresenter& display) {
   std::vector<uint8_t> colours;
   colours.reserve(256 * 3);
-  for (const TPaletteEntry& entry : display.Palette()) colours.insert(colours.end(), {entry.peRed, entry.peGreen, entry.peBlue});
+  for (const TPaletteEntry& entry : display.Palette())
+    colours.insert(colours.end(), {entry.peRed, entry.peGreen, entry.peBlue});
   return Crc32(Crc32(0, display.Page()), colours);
 }
 
@@ -110,6 +111,4 @@ std::string TraceLine(TKORVANE& f, int64_t frame, bool flipped, uint32_t pageCrc
   return line.Finish();
 }
 
-std::string ClosedLine(int64_t frame) {
-  return "{\"event\":\"closed\",\"frame\":" + std::to_string(frame) + "}\n";
-}
+std::string ClosedLine(int64_t frame) { return "{\"event\":\"closed\",\"frame\":" + std::to_string(frame) + "}\n"; }

@@ -1,9 +1,8 @@
 // Presentation: one 8-bit page to 32-bit pixels through the palette, and
 // scaled onto screens of common sizes in the same pass, each beside a plain
 // copy of the bytes it writes and beside SDL's own ways of doing the same.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
@@ -63,10 +62,10 @@ void BM_PresentCopy32(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentCopy32)
     ->ArgName("pixels")
-    ->Arg(640 * 480)     // the page
-    ->Arg(1280 * 960)    // the page twice: 1280 x 1024 and 1920 x 1080 screens
-    ->Arg(1024 * 768)    // fit on 1366 x 768
-    ->Arg(1920 * 1440)   // three times: 2560 x 1440
+    ->Arg(640 * 480)    // the page
+    ->Arg(1280 * 960)   // the page twice: 1280 x 1024 and 1920 x 1080 screens
+    ->Arg(1024 * 768)   // fit on 1366 x 768
+    ->Arg(1920 * 1440)  // three times: 2560 x 1440
     ->Unit(benchmark::kMicrosecond);
 
 // The page through the palette and scaled into a screen's surface in one pass,

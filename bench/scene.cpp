@@ -78,8 +78,7 @@ void BM_SceneFrame(benchmark::State& state) {
     form.DGCScreen1Flip();
     benchmark::DoNotOptimize(form.DGCScreen1.BackBuffer()->Row(0));
   }
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(double(allocations - before) / double(state.iterations()));
+  state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations - before) / double(state.iterations()));
 }
 
 BENCHMARK(BM_SceneFrame)->ArgName("kind")->Arg(FloatingPictures)->Arg(FlyBy)->Arg(Panel)->Unit(benchmark::kMicrosecond);

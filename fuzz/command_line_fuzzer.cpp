@@ -23,9 +23,7 @@ class QuietOs : public OsServices {
   void Beep() override {}
 };
 
-bool NeedsQuotes(const std::string& text) {
-  return text.empty() || text.find_first_of(" \t\"") != std::string::npos;
-}
+bool NeedsQuotes(const std::string& text) { return text.empty() || text.find_first_of(" \t\"") != std::string::npos; }
 
 // Backslashes count only before a quote, so only those get doubled.
 std::string Quoted(const std::string& argument) {

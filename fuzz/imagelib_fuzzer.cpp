@@ -2,8 +2,8 @@
 // leave the library as it was; what loads saves and loads back the same.
 #include <cstdlib>
 
-#include "platform/dgc/DGCImageLib.h"
 #include "platform/Rtl.h"
+#include "platform/dgc/DGCImageLib.h"
 
 namespace {
 
@@ -11,8 +11,7 @@ bool SameContents(const TDGCImageLib& a, const TDGCImageLib& b) {
   if (a.Images.size() != b.Images.size()) return false;
   for (size_t i = 0; i < a.Palette.size(); ++i) {
     const TPaletteEntry &x = a.Palette[i], &y = b.Palette[i];
-    if (x.peRed != y.peRed || x.peGreen != y.peGreen || x.peBlue != y.peBlue || x.peFlags != y.peFlags)
-      return false;
+    if (x.peRed != y.peRed || x.peGreen != y.peGreen || x.peBlue != y.peBlue || x.peFlags != y.peFlags) return false;
   }
   for (size_t i = 0; i < a.Images.size(); ++i) {
     const TDGCImage &x = a.Images[i], &y = b.Images[i];

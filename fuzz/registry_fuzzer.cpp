@@ -1,6 +1,8 @@
 // The registry file: any text either parses or is refused; what parses
-// renders back byte for byte; writing one value and parsing again gives that
-// value and leaves every other value and key as it was.
+// renders back byte for byte, in its own encoding (UTF-16, 8-bit or UTF-8);
+// writing one value and parsing again gives that value and leaves every other
+// value and key as it was, and a value an 8-bit file cannot hold leaves the
+// file as it was.
 // The input: one byte choosing the key and the name, one the type, one the
 // data's length, the data, then the file's text.
 #include <algorithm>
@@ -25,9 +27,20 @@ std::string Folded(std::string text) {
   return text;
 }
 
+bool IsSameOrBelow(const std::string& key, const std::string& ancestor) {
+  const std::string k = Folded(key), a = Folded(ancestor);
+  return a.empty() || k == a || (k.size() > a.size() && k.compare(0, a.size(), a) == 0 && k[a.size()] == '\\');
+}
+
 bool OnlyBlankLines(std::string_view text) {
+  constexpr std::string_view Blanks = " \t\r\n";
+  if (text.substr(0, 2) == "\xFF\xFE") {
+    for (size_t i = 2; i + 1 < text.size(); i += 2)
+      if (text[i + 1] != 0 || Blanks.find(text[i]) == std::string_view::npos) return false;
+    return true;
+  }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  return text.find_first_not_of(Blanks) == std::string_view::npos;
 }
 
 }  // namespace
@@ -59,13 +72,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<bool> keyExisted;
   for (const std::string& k : keys) keyExisted.push_back(regfile::HasKey(*document, k));
 
-  regfile::SetValue(*document, key, name, value);
+  const std::string before = regfile::Render(*document);
+  if (!regfile::SetValue(*document, key, name, value)) {
+    // Only an 8-bit file may refuse, and then it stays as it was.
+    if (document->encoding != regfile::Encoding::EightBit || regfile::Render(*document) != before) std::abort();
+    return 0;
+  }
   const std::optional<regfile::Document> written = regfile::Parse(regfile::Render(*document));
-  if (!written) std::abort();
+  if (!written || written->encoding != document->encoding) std::abort();
   if (regfile::FindValue(*written, key, name) != value) std::abort();
   for (size_t i = 0; i < others.size(); ++i)
     if (regfile::FindValue(*written, others[i].first, others[i].second) != otherValues[i]) std::abort();
+  // Writing a value makes its key and the key's parents exist, as in the registry.
   for (size_t i = 0; i < keys.size(); ++i)
-    if (regfile::HasKey(*written, keys[i]) != keyExisted[i]) std::abort();
+    if (regfile::HasKey(*written, keys[i]) != (keyExisted[i] || IsSameOrBelow(key, keys[i]))) std::abort();
   return 0;
 }

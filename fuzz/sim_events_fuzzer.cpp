@@ -11,14 +11,22 @@ namespace {
 
 const char* KindName(SimEvent::Kind kind) {
   switch (kind) {
-    case SimEvent::Key: return "key";
-    case SimEvent::SysKey: return "syskey";
-    case SimEvent::Down: return "down";
-    case SimEvent::Up: return "up";
-    case SimEvent::Move: return "move";
-    case SimEvent::Tick: return "tick";
-    case SimEvent::Deactivate: return "deactivate";
-    case SimEvent::Activate: return "activate";
+    case SimEvent::Key:
+      return "key";
+    case SimEvent::SysKey:
+      return "syskey";
+    case SimEvent::Down:
+      return "down";
+    case SimEvent::Up:
+      return "up";
+    case SimEvent::Move:
+      return "move";
+    case SimEvent::Tick:
+      return "tick";
+    case SimEvent::Deactivate:
+      return "deactivate";
+    case SimEvent::Activate:
+      return "activate";
   }
   std::abort();
 }

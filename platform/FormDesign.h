@@ -11,8 +11,8 @@ namespace forms {
 // The system's button-face colour, resolved by each toolkit.
 inline constexpr TColor clBtnFace = 0x8000000F;
 
-enum class TBorderStyle { bsDialog };        // fixed frame, close box, no minimise or maximise
-enum class TPosition { poScreenCenter };     // the designed Left and Top give way to centring
+enum class TBorderStyle { bsDialog };     // fixed frame, close box, no minimise or maximise
+enum class TPosition { poScreenCenter };  // the designed Left and Top give way to centring
 enum class TControlClass { TBevel, TLabel, TTrackBar, TButton };
 
 struct FontDesign {

@@ -23,9 +23,7 @@ struct PixelBuffer {
 constexpr uint32_t PixelOf(TColor color) {
   return uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 | GetBValue(color);
 }
-constexpr TColor ColorOfPixel(uint32_t pixel) {
-  return RGB(uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel));
-}
+constexpr TColor ColorOfPixel(uint32_t pixel) { return RGB(uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)); }
 
 // One pixel wide and solid: the only pen the program draws with.
 struct TPen {

@@ -16,8 +16,8 @@ using LibraryHandle = void*;
 #endif
 
 // MPR.DLL "PwdChangePasswordA"(provider, owner, 0, 0).
-using TPwdChangePasswordA = uint32_t(KORVANE_WINAPI*)(const char* provider, WindowHandle owner,
-                                                       uint32_t reserved1, uint32_t reserved2);
+using TPwdChangePasswordA = uint32_t(KORVANE_WINAPI*)(const char* provider, WindowHandle owner, uint32_t reserved1,
+                                                      uint32_t reserved2);
 // PASSWORD.CPL "VerifyScreenSavePwd"(window): non-zero when the password was right.
 using TVerifyScreenSavePwd = int32_t(KORVANE_WINAPI*)(WindowHandle window);
 

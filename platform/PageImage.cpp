@@ -129,7 +129,8 @@ KORVANE_WIDE [[gnu::always_inline]] inline WideLookup LoadWide(const Lookup& loo
 }
 
 // 64 indices to 64 pixels, in four registers of sixteen.
-KORVANE_WIDE [[gnu::always_inline]] inline void LookUp64(const WideLookup& wide, const uint8_t* source, __m512i pixels[4]) {
+KORVANE_WIDE [[gnu::always_inline]] inline void LookUp64(const WideLookup& wide, const uint8_t* source,
+                                                         __m512i pixels[4]) {
   const __m512i indices = _mm512_permutexvar_epi8(wide.order, _mm512_loadu_si512(source));
   const __mmask64 upper = _mm512_movepi8_mask(indices);  // entries 128..255
   __m512i bytes[4];
@@ -215,8 +216,8 @@ void ExpandRowTwice(const Lookup& lookup, const uint8_t* __restrict source, uint
   for (int32_t x = 0; x < width; ++x) target[2 * x] = target[2 * x + 1] = table[source[x]];
 }
 
-void ExpandRowTimes(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
-                    int32_t width, int32_t times) {
+void ExpandRowTimes(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target, int32_t width,
+                    int32_t times) {
   for (int32_t x = 0; x < width; ++x) {
     const uint32_t colour = lookup.table[source[x]];
     std::fill_n(target + size_t(x) * size_t(times), times, colour);
@@ -227,8 +228,8 @@ void ExpandRowTimes(const Lookup& lookup, const uint8_t* __restrict source, uint
 
 bool WidePixelLoops() {
 #ifdef KORVANE_WIDE_LOOPS
-  static const bool present = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                              __builtin_cpu_supports("avx512vbmi");
+  static const bool present =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
   return present && !BaselineOnly();
 #else
   return false;
@@ -276,6 +277,8 @@ void Spread(const Lookup& lookup, bool enlarged, const uint32_t* __restrict row,
 #else
   (void)lookup;
   (void)enlarged;
+  (void)firsts;
+  (void)offsets;
 #endif
   for (int32_t x = 0; x < width; ++x) target[x] = row[columns[x]];
 }
@@ -305,14 +308,17 @@ void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const 
       case 2:
         ExpandRowTwice(lookup, source, target, page.Width);
         break;
-      case 0: {
+      default:
+        if (!lookup.wide) {
+          ExpandRowTimes(lookup, source, target, page.Width, wholeScale_);
+          break;
+        }
+        // The wide spread serves any enlargement.
+        [[fallthrough]];
+      case 0:
         ExpandRow(lookup, source, row_.data(), page.Width);
         Spread(lookup, placement.Width >= page.Width, row_.data(), columns_.data(), groupFirsts_.data(),
                offsets_.data(), target, placement.Width);
-        break;
-      }
-      default:
-        ExpandRowTimes(lookup, source, target, page.Width, wholeScale_);
         break;
     }
     lastSource = sourceRow;
@@ -326,8 +332,8 @@ void ScalePage(const PageView& page, const PixelPalette& colours, const PagePlac
   scaler.Scale(page, colours, placement, area, areaPitch);
 }
 
-void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight,
-              size_t areaPitch, uint32_t colour) {
+void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight, size_t areaPitch,
+              uint32_t colour) {
   const int32_t top = std::clamp(placement.Y, 0, areaHeight);
   const int32_t bottom = std::clamp(placement.Y + placement.Height, top, areaHeight);
   const int32_t left = std::clamp(placement.X, 0, areaWidth);

@@ -63,13 +63,13 @@ class PageScaler {
   void Prepare(const PageView& page, const PagePlacement& placement);
   int32_t pageWidth_ = 0, pageHeight_ = 0;
   PagePlacement placement_;
-  int32_t wholeScale_ = 0;       // the placement's scale when it is a whole number, else 0
+  int32_t wholeScale_ = 0;  // the placement's scale when it is a whole number, else 0
   // The page column of each placement column; also as an offset from that of
   // the first column of its group of sixteen, for the wide loops.
   std::vector<int32_t> columns_;
   std::vector<int32_t> offsets_;
   std::vector<int32_t> groupFirsts_;
-  std::vector<uint32_t> row_;     // one page row through the palette
+  std::vector<uint32_t> row_;  // one page row through the palette
 };
 
 // The same, once: for tests and callers that scale rarely.
@@ -77,5 +77,5 @@ void ScalePage(const PageView& page, const PixelPalette& colours, const PagePlac
                size_t areaPitch);
 
 // The area outside the placement filled with colour.
-void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight,
-              size_t areaPitch, uint32_t colour);
+void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight, size_t areaPitch,
+              uint32_t colour);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/Graphics.h"
 #include "platform/OsServices.h"
 #include "platform/Rtl.h"
-#include "platform/Graphics.h"
 
 // The system's own numbers; a backend that includes the system's headers
 // already has them as macros.
@@ -55,8 +55,8 @@ class PreviewWindows {
   // The window's rectangle in screen coordinates.
   virtual TRect GetWindowRect(WindowHandle window) = 0;
   // No menu and no creation data; 0 when no window could be made.
-  virtual WindowHandle CreateWindow(const std::string& className, const std::string& title, uint32_t style,
-                                    int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle parent) = 0;
+  virtual WindowHandle CreateWindow(const std::string& className, const std::string& title, uint32_t style, int32_t x,
+                                    int32_t y, int32_t width, int32_t height, WindowHandle parent) = 0;
   // A canvas on the window's pixels, or on the whole screen for window 0;
   // dropping it releases the device context.
   virtual std::unique_ptr<TCanvas> GetDC(WindowHandle window) = 0;

@@ -1,6 +1,7 @@
 #include "platform/RegistryText.h"
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace regfile {
@@ -86,28 +87,73 @@ bool IsValidUtf8(std::string_view text) {
       codePoint = codePoint << 6 | (next & 0x3F);
     }
     const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
       return false;
     i += length;
   }
   return true;
 }
 
-// RegSz data is UTF-16LE with a terminating zero, as the registry keeps it.
-std::vector<uint8_t> StringData(std::string_view utf8) {
-  std::vector<uint8_t> data;
+// ---- Encodings --------------------------------------------------------------
+
+void AppendUtf8(std::string& text, uint32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += char(codePoint);
+  } else if (codePoint < 0x800) {
+    text += char(0xC0 | codePoint >> 6);
+    text += char(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    text += char(0xE0 | codePoint >> 12);
+    text += char(0x80 | (codePoint >> 6 & 0x3F));
+    text += char(0x80 | (codePoint & 0x3F));
+  } else {
+    text += char(0xF0 | codePoint >> 18);
+    text += char(0x80 | (codePoint >> 12 & 0x3F));
+    text += char(0x80 | (codePoint >> 6 & 0x3F));
+    text += char(0x80 | (codePoint & 0x3F));
+  }
+}
+
+// The code point at i of valid UTF-8; i moves past it.
+uint32_t NextCodePoint(std::string_view utf8, size_t& i) {
+  const auto lead = uint8_t(utf8[i]);
+  const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+  uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) codePoint = codePoint << 6 | (uint8_t(utf8[i + k]) & 0x3F);
+  i += length;
+  return codePoint;
+}
+
+// UTF-16LE units to UTF-8; nullopt for an odd byte or a lone surrogate.
+std::optional<std::string> Utf8FromUtf16(const uint8_t* data, size_t size) {
+  if (size % 2 != 0) return std::nullopt;
+  const size_t units = size / 2;
+  auto unitAt = [data](size_t k) { return uint32_t(data[2 * k]) | uint32_t(data[2 * k + 1]) << 8; };
+  std::string text;
+  text.reserve(units);
+  for (size_t k = 0; k < units; ++k) {
+    uint32_t codePoint = unitAt(k);
+    if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) return std::nullopt;
+    if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
+      if (k + 1 >= units) return std::nullopt;
+      const uint32_t low = unitAt(++k);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
+    }
+    AppendUtf8(text, codePoint);
+  }
+  return text;
+}
+
+std::string Utf16FromUtf8(std::string_view utf8) {
+  std::string data;
+  data.reserve(utf8.size() * 2);
   auto unit = [&data](uint32_t u) {
-    data.push_back(uint8_t(u));
-    data.push_back(uint8_t(u >> 8));
+    data += char(u & 0xFF);
+    data += char(u >> 8 & 0xFF);
   };
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = uint8_t(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) codePoint = codePoint << 6 | (uint8_t(utf8[i + k]) & 0x3F);
-    i += length;
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t codePoint = NextCodePoint(utf8, i);
     if (codePoint >= 0x10000) {
       codePoint -= 0x10000;
       unit(0xD800 | codePoint >> 10);
@@ -116,43 +162,98 @@ std::vector<uint8_t> StringData(std::string_view utf8) {
       unit(codePoint);
     }
   }
-  unit(0);
+  return data;
+}
+
+// Windows-1252 from 0x80 to 0x9F. The five bytes it leaves out stand for the
+// control characters of the same number, as the system's own conversion has
+// them, so that every byte reads as a character and writes back as itself.
+constexpr uint16_t High1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+uint32_t FromEightBit(uint8_t byte) { return byte >= 0x80 && byte < 0xA0 ? High1252[byte - 0x80] : byte; }
+
+std::optional<uint8_t> ToEightBit(uint32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return uint8_t(codePoint);
+  for (size_t i = 0; i < std::size(High1252); ++i)
+    if (High1252[i] == codePoint) return uint8_t(0x80 + i);
+  return std::nullopt;
+}
+
+std::string Utf8FromEightBit(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) AppendUtf8(text, FromEightBit(uint8_t(c)));
+  return text;
+}
+
+// Only text that came from the file or passed Encodable gets here.
+std::string EightBitFromUtf8(std::string_view utf8) {
+  std::string bytes;
+  bytes.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) bytes += char(ToEightBit(NextCodePoint(utf8, i)).value_or('?'));
+  return bytes;
+}
+
+bool Encodable(std::string_view utf8, Encoding encoding) {
+  if (encoding != Encoding::EightBit) return true;
+  for (size_t i = 0; i < utf8.size();)
+    if (!ToEightBit(NextCodePoint(utf8, i))) return false;
+  return true;
+}
+
+// In an 8-bit file the editor gives string data in hex as 8-bit text too, one
+// byte for each UTF-16 unit the registry keeps.
+bool IsStringType(uint32_t type) { return type == RegSz || type == RegExpandSz || type == RegMultiSz; }
+
+std::vector<uint8_t> WideFromEightBit(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> data;
+  data.reserve(bytes.size() * 2);
+  for (uint8_t byte : bytes) {
+    const uint32_t unit = FromEightBit(byte);
+    data.push_back(uint8_t(unit));
+    data.push_back(uint8_t(unit >> 8));
+  }
+  return data;
+}
+
+std::optional<std::vector<uint8_t>> EightBitFromWide(const std::vector<uint8_t>& data) {
+  if (data.size() % 2 != 0) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(data.size() / 2);
+  for (size_t k = 0; k < data.size(); k += 2) {
+    const std::optional<uint8_t> byte = ToEightBit(uint32_t(data[k]) | uint32_t(data[k + 1]) << 8);
+    if (!byte) return std::nullopt;
+    bytes.push_back(*byte);
+  }
+  return bytes;
+}
+
+// RegSz data is UTF-16LE with a terminating zero, as the registry keeps it.
+std::vector<uint8_t> StringData(std::string_view utf8) {
+  const std::string units = Utf16FromUtf8(utf8);
+  std::vector<uint8_t> data(units.begin(), units.end());
+  data.push_back(0);
+  data.push_back(0);
   return data;
 }
 
 // The UTF-8 text of RegSz data, or nullopt when it is not a clean string.
 std::optional<std::string> StringText(const std::vector<uint8_t>& data) {
-  if (data.size() < 2 || data.size() % 2 != 0) return std::nullopt;
-  const size_t units = data.size() / 2 - 1;
-  auto unitAt = [&data](size_t k) { return uint32_t(data[2 * k]) | uint32_t(data[2 * k + 1]) << 8; };
-  if (unitAt(units) != 0) return std::nullopt;
-  std::string text;
-  for (size_t k = 0; k < units; ++k) {
-    uint32_t codePoint = unitAt(k);
-    if (codePoint == 0 || (codePoint >= 0xDC00 && codePoint <= 0xDFFF)) return std::nullopt;
-    if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
-      if (k + 1 >= units) return std::nullopt;
-      const uint32_t low = unitAt(++k);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
-    }
-    if (codePoint < 0x80) {
-      text += char(codePoint);
-    } else if (codePoint < 0x800) {
-      text += char(0xC0 | codePoint >> 6);
-      text += char(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-      text += char(0xE0 | codePoint >> 12);
-      text += char(0x80 | (codePoint >> 6 & 0x3F));
-      text += char(0x80 | (codePoint & 0x3F));
-    } else {
-      text += char(0xF0 | codePoint >> 18);
-      text += char(0x80 | (codePoint >> 12 & 0x3F));
-      text += char(0x80 | (codePoint >> 6 & 0x3F));
-      text += char(0x80 | (codePoint & 0x3F));
-    }
-  }
+  if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 2] != 0 || data.back() != 0) return std::nullopt;
+  std::optional<std::string> text = Utf8FromUtf16(data.data(), data.size() - 2);
+  if (!text || text->find('\0') != std::string::npos) return std::nullopt;
   return text;
+}
+
+// Whether the first line that is not blank is exactly line.
+bool FirstLineIs(std::string_view text, std::string_view line) {
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  text.remove_prefix(start);
+  return Trimmed(text.substr(0, text.find_first_of("\r\n"))) == line;
 }
 
 // ---- Parsing --------------------------------------------------------------
@@ -169,8 +270,7 @@ std::vector<Line> SplitLines(std::string_view text) {
     const size_t end = text.find('\n', start);
     const size_t next = end == std::string_view::npos ? text.size() : end + 1;
     std::string_view content = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
-    if (end != std::string_view::npos && !content.empty() && content.back() == '\r')
-      content.remove_suffix(1);
+    if (end != std::string_view::npos && !content.empty() && content.back() == '\r') content.remove_suffix(1);
     lines.push_back({content, text.substr(start, next - start)});
     start = next;
   }
@@ -212,7 +312,7 @@ std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view list) {
 }
 
 // The data after "=": nullopt when malformed; an empty optional inside for a deletion.
-std::optional<std::optional<RegValue>> ParseData(std::string_view data) {
+std::optional<std::optional<RegValue>> ParseData(std::string_view data, Encoding encoding) {
   data = Trimmed(data);
   if (data == "-") return std::optional<RegValue>();
   if (!data.empty() && data.front() == '"') {
@@ -241,6 +341,7 @@ std::optional<std::optional<RegValue>> ParseData(std::string_view data) {
   }
   std::optional<std::vector<uint8_t>> bytes = ParseHexBytes(data);
   if (!bytes) return std::nullopt;
+  if (encoding == Encoding::EightBit && IsStringType(type)) return RegValue{type, WideFromEightBit(*bytes)};
   return RegValue{type, std::move(*bytes)};
 }
 
@@ -263,12 +364,12 @@ bool ParseSection(std::string_view line, Entry& entry) {
 // ---- The registry that importing the file gives --------------------------
 
 using Values = std::map<std::string, RegValue>;  // by folded name
-using Keys = std::map<std::string, Values>;       // by folded key
+using Keys = std::map<std::string, Values>;      // by folded key
 
 bool IsSameOrBelow(std::string_view key, std::string_view ancestor) {
   if (ancestor.empty()) return true;
-  return key == ancestor || (key.size() > ancestor.size() && key.substr(0, ancestor.size()) == ancestor &&
-                             key[ancestor.size()] == '\\');
+  return key == ancestor ||
+         (key.size() > ancestor.size() && key.substr(0, ancestor.size()) == ancestor && key[ancestor.size()] == '\\');
 }
 
 Keys Replay(const Document& document) {
@@ -336,11 +437,25 @@ Document NewDocument() {
   return document;
 }
 
-std::optional<Document> Parse(std::string_view text) {
+std::optional<Document> Parse(std::string_view bytes) {
   Document document;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+  std::string decoded;
+  std::string_view text = bytes;
+  if (bytes.substr(0, 2) == "\xFF\xFE") {
+    std::optional<std::string> utf8 =
+        Utf8FromUtf16(reinterpret_cast<const uint8_t*>(bytes.data() + 2), bytes.size() - 2);
+    if (!utf8) return std::nullopt;
+    document.encoding = Encoding::Utf16;
+    document.byteOrderMark = true;
+    decoded = std::move(*utf8);
+    text = decoded;
+  } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     document.byteOrderMark = true;
     text.remove_prefix(3);
+  } else if (FirstLineIs(bytes, OldHeaderLine)) {
+    document.encoding = Encoding::EightBit;
+    decoded = Utf8FromEightBit(bytes);
+    text = decoded;
   }
   if (!IsValidUtf8(text)) return std::nullopt;
   const size_t firstBreak = text.find('\n');
@@ -389,7 +504,7 @@ std::optional<Document> Parse(std::string_view text) {
           entry.text += lines[i].whole;
         }
       }
-      std::optional<std::optional<RegValue>> value = ParseData(data);
+      std::optional<std::optional<RegValue>> value = ParseData(data, document.encoding);
       if (!value) return std::nullopt;
       entry.kind = Entry::Value;
       entry.key = sectionKey;
@@ -401,18 +516,24 @@ std::optional<Document> Parse(std::string_view text) {
     document.entries.push_back(std::move(entry));
   }
   if (!seenHeader) {
-    // Nothing but blank lines: as good as no file.
-    Document fresh = NewDocument();
-    fresh.byteOrderMark = document.byteOrderMark;
-    return fresh;
+    // Nothing but blank lines: as good as no file, in the same encoding.
+    document.entries = {MakeEntry(Entry::Header, std::string(HeaderLine) + document.newline)};
   }
   return document;
 }
 
 std::string Render(const Document& document) {
-  std::string text = document.byteOrderMark ? "\xEF\xBB\xBF" : "";
+  std::string text;
   for (const Entry& entry : document.entries) text += entry.text;
-  return text;
+  switch (document.encoding) {
+    case Encoding::Utf16:
+      return "\xFF\xFE" + Utf16FromUtf8(text);
+    case Encoding::EightBit:
+      return EightBitFromUtf8(text);
+    case Encoding::Utf8:
+      break;
+  }
+  return document.byteOrderMark ? "\xEF\xBB\xBF" + text : text;
 }
 
 bool HasKey(const Document& document, const std::string& key) {
@@ -423,8 +544,7 @@ bool HasKey(const Document& document, const std::string& key) {
   return false;
 }
 
-std::optional<RegValue> FindValue(const Document& document, const std::string& key,
-                                  const std::string& name) {
+std::optional<RegValue> FindValue(const Document& document, const std::string& key, const std::string& name) {
   const Keys keys = Replay(document);
   const auto values = keys.find(Folded(key));
   if (values == keys.end()) return std::nullopt;
@@ -433,8 +553,10 @@ std::optional<RegValue> FindValue(const Document& document, const std::string& k
   return value->second;
 }
 
-std::string FormatValue(const std::string& name, const RegValue& value, const std::string& newline) {
+std::optional<std::string> FormatValue(const std::string& name, const RegValue& value, Encoding encoding,
+                                       const std::string& newline) {
   std::string line = name.empty() ? "@=" : QuotedText(name) + "=";
+  if (!Encodable(line, encoding)) return std::nullopt;
   if (value.Type == RegDword && value.Data.size() == 4) {
     char digits[9];
     std::snprintf(digits, sizeof digits, "%02x%02x%02x%02x", value.Data[3], value.Data[2], value.Data[1],
@@ -444,19 +566,26 @@ std::string FormatValue(const std::string& name, const RegValue& value, const st
   // A line break inside the quotes would end the line; such text goes as hex.
   if (value.Type == RegSz) {
     const std::optional<std::string> text = StringText(value.Data);
-    if (text && text->find_first_of("\r\n") == std::string::npos) return line + QuotedText(*text);
+    if (text && text->find_first_of("\r\n") == std::string::npos && Encodable(*text, encoding))
+      return line + QuotedText(*text);
+  }
+  std::vector<uint8_t> bytes = value.Data;
+  if (encoding == Encoding::EightBit && IsStringType(value.Type)) {
+    std::optional<std::vector<uint8_t>> narrow = EightBitFromWide(value.Data);
+    if (!narrow) return std::nullopt;
+    bytes = std::move(*narrow);
   }
   char type[16];
   std::snprintf(type, sizeof type, value.Type == RegBinary ? "hex:" : "hex(%x):", value.Type);
   line += type;
   // Wrapped the way the registry editor wraps them, short of 80 columns.
   size_t column = line.size();
-  for (size_t i = 0; i < value.Data.size(); ++i) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
     char byte[4];
-    std::snprintf(byte, sizeof byte, "%02x", value.Data[i]);
+    std::snprintf(byte, sizeof byte, "%02x", bytes[i]);
     line += byte;
     column += 2;
-    if (i + 1 == value.Data.size()) break;
+    if (i + 1 == bytes.size()) break;
     line += ',';
     ++column;
     if (column > 76) {
@@ -467,7 +596,7 @@ std::string FormatValue(const std::string& name, const RegValue& value, const st
   return line;
 }
 
-void SetValue(Document& document, const std::string& key, const std::string& name, const RegValue& value) {
+bool SetValue(Document& document, const std::string& key, const std::string& name, const RegValue& value) {
   auto& entries = document.entries;
   auto isOurSection = [&](const Entry& e) {
     return e.kind == Entry::Section && e.userKey && !e.deletesKey && SameFolded(e.key, key);
@@ -498,17 +627,24 @@ void SetValue(Document& document, const std::string& key, const std::string& nam
       lastValue = i;
       if (SameFolded(entries[i].name, name)) existing = i;
     }
+    const std::string& spelling = existing != None ? entries[existing].name : name;
+    const std::optional<std::string> text = FormatValue(spelling, value, document.encoding, document.newline);
+    if (!text) return false;
     if (existing != None) {
-      line.text = FormatValue(entries[existing].name, value, document.newline) + LineBreakOf(entries[existing].text);
-      line.name = entries[existing].name;
+      line.text = *text + LineBreakOf(entries[existing].text);
+      line.name = spelling;
       entries[existing] = std::move(line);
-      return;
+      return true;
     }
     if (!EndsWithLineBreak(entries[lastValue].text)) entries[lastValue].text += document.newline;
-    line.text = FormatValue(name, value, document.newline) + document.newline;
+    line.text = *text + document.newline;
     entries.insert(entries.begin() + std::ptrdiff_t(lastValue + 1), std::move(line));
-    return;
+    return true;
   }
+
+  const std::optional<std::string> text = FormatValue(name, value, document.encoding, document.newline);
+  const std::string sectionLine = SectionLine(key);
+  if (!text || !Encodable(sectionLine, document.encoding)) return false;
 
   if (!entries.empty()) {
     Entry& last = entries.back();
@@ -516,9 +652,10 @@ void SetValue(Document& document, const std::string& key, const std::string& nam
     if (last.text.find_first_not_of(" \t\r\n") != std::string::npos)
       entries.push_back(MakeEntry(Entry::Other, document.newline));
   }
-  entries.push_back(MakeEntry(Entry::Section, SectionLine(key) + document.newline, key));
-  line.text = FormatValue(name, value, document.newline) + document.newline;
+  entries.push_back(MakeEntry(Entry::Section, sectionLine + document.newline, key));
+  line.text = *text + document.newline;
   entries.push_back(std::move(line));
+  return true;
 }
 
 }  // namespace regfile

@@ -80,9 +80,7 @@ constexpr TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 // entry of the current palette, which is what every colour on an 8-bit surface is).
 using TColor = uint32_t;
 
-constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
-  return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
-}
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) { return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16); }
 constexpr TColor PaletteRGB(uint8_t r, uint8_t g, uint8_t b) { return 0x02000000u | RGB(r, g, b); }
 constexpr uint8_t GetRValue(TColor c) { return uint8_t(c); }
 constexpr uint8_t GetGValue(TColor c) { return uint8_t(c >> 8); }

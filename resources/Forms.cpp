@@ -16,15 +16,14 @@ constexpr ControlDesign ConfigControls[] = {
     {"Fast", TControlClass::TLabel, 304, 48, 24, 15, "빠름", -1, nullptr, clBtnFace, NoTrackBar, NoButton},
     {"SpeedBar", TControlClass::TTrackBar, 80, 40, 201, 33, nullptr, 2, nullptr, clBtnFace,
      TrackBarDesign{0, 5, 4, 1, 1, true, 0, 0}, NoButton},
-    {"Label2", TControlClass::TLabel, 32, 96, 57, 15, "현재 속도 :", -1, nullptr, clBtnFace, NoTrackBar,
-     NoButton},
+    {"Label2", TControlClass::TLabel, 32, 96, 57, 15, "현재 속도 :", -1, nullptr, clBtnFace, NoTrackBar, NoButton},
     {"labSpeed", TControlClass::TLabel, 128, 96, 42, 15, "<<<>>>", -1, nullptr, clBtnFace, NoTrackBar, NoButton},
     {"butOK", TControlClass::TButton, 168, 136, 75, 25, "확인", 0, nullptr, clBtnFace, NoTrackBar,
      ButtonDesign{true, false}},
     {"butCancel", TControlClass::TButton, 256, 136, 75, 25, "취소", 1, nullptr, clBtnFace, NoTrackBar,
      ButtonDesign{false, true}},
-    {"Label3", TControlClass::TLabel, 10, 183, 355, 15, "Velthorn 그래픽스 · 화면 보호기", -1, &CreditFont,
-     clBtnFace, NoTrackBar, NoButton},
+    {"Label3", TControlClass::TLabel, 10, 183, 355, 15, "Velthorn 그래픽스 · 화면 보호기", -1, &CreditFont, clBtnFace,
+     NoTrackBar, NoButton},
 };
 
 }  // namespace

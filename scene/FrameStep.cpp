@@ -10,10 +10,14 @@ void TKORVANE::DrawImage(int32_t image, int32_t x, int32_t y) {
 
 TDGCStarField* TKORVANE::ChosenStarField() {
   switch (StarFieldChoice) {
-    case 1: return &DGCStarField1;
-    case 2: return &DGCStarField2;
-    case 3: return &DGCStarField3;
-    default: return nullptr;
+    case 1:
+      return &DGCStarField1;
+    case 2:
+      return &DGCStarField2;
+    case 3:
+      return &DGCStarField3;
+    default:
+      return nullptr;
   }
 }
 
@@ -33,8 +37,8 @@ void TKORVANE::DGCScreen1Flip() {
       if (ScrollPhaseY > 359) ScrollPhaseY -= 360;
       int32_t offsetX = ScrollTable[size_t(ScrollPhaseX)];
       int32_t offsetY = ScrollTable[size_t(ScrollPhaseY)];
-      back->DrawRect(0, 15, BackgroundSurface.get(),
-                     Rect(offsetX + 85, offsetY + 75, offsetX + 725, offsetY + 525), false);
+      back->DrawRect(0, 15, BackgroundSurface.get(), Rect(offsetX + 85, offsetY + 75, offsetX + 725, offsetY + 525),
+                     false);
     }
 
     if (CycleTicks < 500) {
@@ -87,16 +91,14 @@ void TKORVANE::DrawSpeedLine() {
 
   canvas->Font.Color = SpeedDisplayTicks > 10 ? clBlue : clGreen;
   canvas->TextOut(200, 350, PanelTexts::SpeedLine);
-  for (int32_t digit = 0; digit <= 6; ++digit)
-    canvas->TextOut(360 + 10 * digit, 350, PanelTexts::Digit[size_t(digit)]);
+  for (int32_t digit = 0; digit <= 6; ++digit) canvas->TextOut(360 + 10 * digit, 350, PanelTexts::Digit[size_t(digit)]);
 
   canvas->Font.Color = clBlue;
   canvas->TextOut(360 + 10 * SpeedLevel, 350, PanelTexts::Digit[size_t(SpeedLevel)]);
 
   canvas->Font.Color = clYellow;
   canvas->TextOut(201, 351, PanelTexts::SpeedLine);
-  for (int32_t digit = 0; digit <= 6; ++digit)
-    canvas->TextOut(361 + 10 * digit, 351, PanelTexts::Digit[size_t(digit)]);
+  for (int32_t digit = 0; digit <= 6; ++digit) canvas->TextOut(361 + 10 * digit, 351, PanelTexts::Digit[size_t(digit)]);
 
   canvas->Font.Color = clWhite;
   canvas->TextOut(361 + 10 * SpeedLevel, 351, PanelTexts::Digit[size_t(SpeedLevel)]);
@@ -105,8 +107,7 @@ void TKORVANE::DrawSpeedLine() {
 }
 
 void TKORVANE::SettleTest() {
-  if (RestTicks == 0 && PanelDropTicks != 0 && PanelSpeedY <= 0 && std::fabs(PanelFloatY) < 1)
-    RestTicks = 1;
+  if (RestTicks == 0 && PanelDropTicks != 0 && PanelSpeedY <= 0 && std::fabs(PanelFloatY) < 1) RestTicks = 1;
 }
 
 void TKORVANE::RestartCycle() {

@@ -1,10 +1,10 @@
 // The message panel: every line drawn twice, an edge colour and then the face
 // colour one pixel right and down.
-#include "scene/PanelTexts.h"
-#include "scene/saver1.h"
-
 #include <algorithm>
 #include <vector>
+
+#include "scene/PanelTexts.h"
+#include "scene/saver1.h"
 
 using namespace PanelTexts;
 
@@ -38,9 +38,7 @@ void TKORVANE::DrawMessagePanel() {
   PanelY = Round(PanelFloatY);
   TDGCCanvas* canvas = DGCScreen1.BackBuffer()->Canvas();
   const TDGCCanvasRelease release(canvas);
-  auto text = [&](int32_t x, int32_t y, const std::string& line) {
-    canvas->TextOut(PanelX + x, PanelY + y, line);
-  };
+  auto text = [&](int32_t x, int32_t y, const std::string& line) { canvas->TextOut(PanelX + x, PanelY + y, line); };
   canvas->Brush.Style = bsClear;
   if (priceOverlay_.empty()) {
     canvas->Font.Size = 12;
@@ -66,8 +64,7 @@ void TKORVANE::DrawMessagePanel() {
 
   for (int32_t digit = 0; digit <= 6; ++digit) text(360 + 10 * digit, 350, Digit[size_t(digit)]);
   canvas->Font.Color = clBlue;
-  if (SpeedLevel >= 0 && SpeedLevel <= 6)
-    text(360 + 10 * SpeedLevel, 350, Digit[size_t(SpeedLevel)]);
+  if (SpeedLevel >= 0 && SpeedLevel <= 6) text(360 + 10 * SpeedLevel, 350, Digit[size_t(SpeedLevel)]);
 
   canvas->Font.Color = clGreen;
   text(200, 370, SlowerHint);
@@ -93,8 +90,7 @@ void TKORVANE::DrawMessagePanel() {
 
   for (int32_t digit = 0; digit <= 6; ++digit) text(361 + 10 * digit, 351, Digit[size_t(digit)]);
   canvas->Font.Color = clWhite;
-  if (SpeedLevel >= 0 && SpeedLevel <= 6)
-    text(361 + 10 * SpeedLevel, 351, Digit[size_t(SpeedLevel)]);
+  if (SpeedLevel >= 0 && SpeedLevel <= 6) text(361 + 10 * SpeedLevel, 351, Digit[size_t(SpeedLevel)]);
 
   canvas->Font.Color = clYellow;
   text(201, 371, SlowerHint);

@@ -13,12 +13,21 @@ namespace {
 // every platform whatever its sin returns. Every other entry lies far from a tie.
 double Sine(int32_t degrees) {
   switch (degrees % 360) {
-    case 0: case 180: return 0.0;
-    case 30: case 150: return 0.5;
-    case 90: return 1.0;
-    case 210: case 330: return -0.5;
-    case 270: return -1.0;
-    default: return std::sin(degrees * std::numbers::pi / 180.0);
+    case 0:
+    case 180:
+      return 0.0;
+    case 30:
+    case 150:
+      return 0.5;
+    case 90:
+      return 1.0;
+    case 210:
+    case 330:
+      return -0.5;
+    case 270:
+      return -1.0;
+    default:
+      return std::sin(degrees * std::numbers::pi / 180.0);
   }
 }
 
@@ -68,8 +77,7 @@ void TKORVANE::DGCScreen1Initialize() {
     DGCScreen1.Flip();
     GdiPageVisible = false;
     DGCScreen1.FadeIn(100);
-    DGCScreen1.BackBuffer()->DrawRect(0, 0, DGCScreen1.FrontBuffer(),
-                                      DGCScreen1.FrontBuffer()->BoundsRect(), false);
+    DGCScreen1.BackBuffer()->DrawRect(0, 0, DGCScreen1.FrontBuffer(), DGCScreen1.FrontBuffer()->BoundsRect(), false);
 
     BannerSeqPos = 0;
     BouncerImage = 25;

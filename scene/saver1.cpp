@@ -159,8 +159,7 @@ void TKORVANE::CheckPassword() {
   if (library == nullptr) {
     CloseSaver();
   } else {
-    auto verify =
-        reinterpret_cast<TVerifyScreenSavePwd>(os.GetProcAddress(library, "VerifyScreenSavePwd"));
+    auto verify = reinterpret_cast<TVerifyScreenSavePwd>(os.GetProcAddress(library, "VerifyScreenSavePwd"));
     // A library without the check cannot ask for the password: leave as without one.
     if (verify == nullptr || verify(Handle) != 0) CloseSaver();
     os.FreeLibrary(library);

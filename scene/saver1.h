@@ -8,11 +8,11 @@
 #include <span>
 #include <string>
 
+#include "platform/OsServices.h"
+#include "platform/SaverInput.h"
 #include "platform/dgc/DGCImageLib.h"
 #include "platform/dgc/DGCScreen.h"
 #include "platform/dgc/DGCSurface.h"
-#include "platform/OsServices.h"
-#include "platform/SaverInput.h"
 #include "platform/vcl/Application.h"
 #include "starfield/DGCStar.h"
 

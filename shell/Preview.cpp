@@ -15,8 +15,7 @@ PreviewWindows* previewWindows = nullptr;
 
 // ---- TSaverBasics ---------------------------------------------------------
 
-TSaverBasics::TSaverBasics(TApplication& application, PreviewWindows& windows, TCanvas* target,
-                           const TRect& area)
+TSaverBasics::TSaverBasics(TApplication& application, PreviewWindows& windows, TCanvas* target, const TRect& area)
     : TThread(application) {
   Target = target;
   AreaLeft = area.Left;
@@ -55,15 +54,14 @@ void TSaverBasics::Execute() {
 
 // ---- TSaverThread ---------------------------------------------------------
 
-std::unique_ptr<TSaverThread> TSaverThread::Create(TApplication& application, PreviewWindows& windows,
-                                                   TCanvas* target, const TRect& area) {
+std::unique_ptr<TSaverThread> TSaverThread::Create(TApplication& application, PreviewWindows& windows, TCanvas* target,
+                                                   const TRect& area) {
   auto thread = std::make_unique<TSaverThread>(application, windows, target, area);
   thread->Start();
   return thread;
 }
 
-TSaverThread::TSaverThread(TApplication& application, PreviewWindows& windows, TCanvas* target,
-                           const TRect& area)
+TSaverThread::TSaverThread(TApplication& application, PreviewWindows& windows, TCanvas* target, const TRect& area)
     : TSaverBasics(application, windows, target, area) {
   LinePos = 0;
   Phase = BlackSweep;
@@ -158,9 +156,8 @@ void RunPreview(TApplication& application, PreviewWindows& windows) {
   const TRect parent = windows.GetWindowRect(ParentWindow);
   PreviewRect = Rect(0, 0, parent.Right - parent.Left, parent.Bottom - parent.Top);
   // Disabled, so that mouse input goes to the parent.
-  const WindowHandle window = windows.CreateWindow(PreviewClassName, PreviewTitle,
-                                                   WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0,
-                                                   PreviewRect.Right, PreviewRect.Bottom, ParentWindow);
+  const WindowHandle window = windows.CreateWindow(PreviewClassName, PreviewTitle, WS_CHILD | WS_VISIBLE | WS_DISABLED,
+                                                   0, 0, PreviewRect.Right, PreviewRect.Bottom, ParentWindow);
   // A parent that names no window gives nothing to draw in: end at once.
   if (window == 0) return;
   std::unique_ptr<TCanvas> target = windows.GetDC(window);

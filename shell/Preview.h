@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/Graphics.h"
+#include "platform/PreviewWindows.h"
 #include "platform/Rtl.h"
 #include "platform/vcl/Application.h"
-#include "platform/Graphics.h"
 #include "platform/vcl/Thread.h"
-#include "platform/PreviewWindows.h"
 
 inline constexpr const char* PreviewClassName = "Quorin2ScreenSaverPreview";
 inline constexpr const char* PreviewTitle = "Joviant";
@@ -49,8 +49,8 @@ enum TWipePhase { BlackSweep, RevealSweep };
 class TSaverThread final : public TSaverBasics {
  public:
   // Builds the thread and starts it.
-  static std::unique_ptr<TSaverThread> Create(TApplication& application, PreviewWindows& windows,
-                                              TCanvas* target, const TRect& area);
+  static std::unique_ptr<TSaverThread> Create(TApplication& application, PreviewWindows& windows, TCanvas* target,
+                                              const TRect& area);
   // Builds it without starting it; Create is the way to run one.
   TSaverThread(TApplication& application, PreviewWindows& windows, TCanvas* target, const TRect& area);
   // Stops the loop and waits for it.

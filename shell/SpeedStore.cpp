@@ -25,9 +25,7 @@ void StoreSpeed(RegistryBackend& registry, int32_t position) {
   if (reg.OpenKey(SpeedKey, true)) reg.WriteInteger(SpeedValueName, position);
 }
 
-std::optional<int32_t> ReadDialogSpeedPosition(RegistryBackend& registry) {
-  return ReadClampedSpeed(registry);
-}
+std::optional<int32_t> ReadDialogSpeedPosition(RegistryBackend& registry) { return ReadClampedSpeed(registry); }
 
 int32_t ReadPreviewDelay(RegistryBackend& registry) {
   constexpr int32_t PauseForSpeed[6] = {1000, 500, 100, 20, 5, 0};

@@ -53,10 +53,14 @@ std::optional<int32_t> StrToInt(std::string_view text) {
     if (text.empty() || text.size() > 8) return std::nullopt;
     for (char c : text) {
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return std::nullopt;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return std::nullopt;
       magnitude = magnitude * 16 + digit;
     }
     // Hexadecimal gives the 32 bits as they stand: $FFFFFFFF is -1.

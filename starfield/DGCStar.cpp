@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/dgc/DGCScreen.h"
 #include "platform/Rtl.h"
+#include "platform/dgc/DGCScreen.h"
 
 namespace {
 // Stands for "half the screen" in CenterX/CenterY and "the whole screen" in

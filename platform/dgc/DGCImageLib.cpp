@@ -17,8 +17,8 @@ class Reader {
   size_t Remaining() const { return bytes_.size() - offset_; }
   const uint8_t* Take(size_t count, const std::string& what) {
     if (count > Remaining()) {
-      throw Exception("Image library truncated in " + what + ": " + std::to_string(count) +
-                      " bytes needed, " + std::to_string(Remaining()) + " left");
+      throw Exception("Image library truncated in " + what + ": " + std::to_string(count) + " bytes needed, " +
+                      std::to_string(Remaining()) + " left");
     }
     const uint8_t* at = bytes_.data() + offset_;
     offset_ += count;
@@ -77,8 +77,8 @@ void TDGCImageLib::LoadFromBytes(std::span<const uint8_t> bytes) {
     image.Width = in.Int32(which + " width");
     image.Height = in.Int32(which + " height");
     if (image.Width <= 0 || image.Height <= 0 || image.Width > MaxSide || image.Height > MaxSide) {
-      throw Exception("Image library " + which + " has an invalid size (" + std::to_string(image.Width) +
-                      " x " + std::to_string(image.Height) + ")");
+      throw Exception("Image library " + which + " has an invalid size (" + std::to_string(image.Width) + " x " +
+                      std::to_string(image.Height) + ")");
     }
     const uint8_t* name = in.Take(NameField, which + " name");
     image.Name.assign(reinterpret_cast<const char*>(name + 1), std::min<size_t>(name[0], NameField - 1));
@@ -105,8 +105,7 @@ std::vector<uint8_t> TDGCImageLib::SaveToBytes() const {
   for (const TPaletteEntry& e : Palette) out.insert(out.end(), {e.peRed, e.peGreen, e.peBlue, e.peFlags});
   for (const TDGCImage& image : Images) {
     if (image.Pixels.size() != size_t(image.Width) * size_t(image.Height)) {
-      throw Exception("Image " + image.Name + " holds " + std::to_string(image.Pixels.size()) +
-                      " pixels for its size");
+      throw Exception("Image " + image.Name + " holds " + std::to_string(image.Pixels.size()) + " pixels for its size");
     }
     PutInt32(out, image.Width);
     PutInt32(out, image.Height);

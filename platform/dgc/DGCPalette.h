@@ -11,11 +11,9 @@ constexpr int32_t DDERR_INVALIDPARAMS = -1;
 class TDGCPalette {
  public:
   // Copies count entries from base on into entries; flags are unused.
-  int32_t GetEntries(uint32_t flags, uint32_t base, uint32_t count,
-                     TPaletteEntry* entries) const;
+  int32_t GetEntries(uint32_t flags, uint32_t base, uint32_t count, TPaletteEntry* entries) const;
   // Writes count entries from start on; only the hardware palette changes.
-  int32_t SetEntries(uint32_t flags, uint32_t start, uint32_t count,
-                     const TPaletteEntry* entries);
+  int32_t SetEntries(uint32_t flags, uint32_t start, uint32_t count, const TPaletteEntry* entries);
 
   const TPaletteEntries& Entries() const { return entries_; }
   // Taking the entries for writing counts as a change.

@@ -6,8 +6,7 @@ namespace {
 int32_t Wrap(int32_t value, int32_t size) { return ((value % size) + size) % size; }
 }  // namespace
 
-TDGCScreen::TDGCScreen(TApplication& application)
-    : application_(application), glyphs_(application.Services().Glyphs) {
+TDGCScreen::TDGCScreen(TApplication& application) : application_(application), glyphs_(application.Services().Glyphs) {
   application_.OnIdle = [this] { return IdleTurn(); };
   application_.OnException = [this](const std::exception&) {
     // The display never shows an error box: failures only beep.
@@ -70,8 +69,8 @@ void TDGCScreen::LoadImages() {
 }
 
 void TDGCScreen::PresentFront() {
-  application_.Services().Display.Present(
-      PageView{front_->Row(0), front_->Width(), front_->Height(), front_->Pitch()}, palette_.Entries());
+  application_.Services().Display.Present(PageView{front_->Row(0), front_->Width(), front_->Height(), front_->Pitch()},
+                                          palette_.Entries());
 }
 
 void TDGCScreen::Flip() {
@@ -141,8 +140,7 @@ void TDGCScreen::CreateSurface(std::unique_ptr<TDGCSurface>& surface, int32_t wi
   try {
     surface = std::make_unique<TDGCSurface>(this, width, height);
   } catch (const Exception&) {
-    throw Exception("Could not create memory surface (" + std::to_string(width) + ", " +
-                    std::to_string(height) + ")");
+    throw Exception("Could not create memory surface (" + std::to_string(width) + ", " + std::to_string(height) + ")");
   }
 }
 

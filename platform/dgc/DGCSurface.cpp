@@ -56,8 +56,8 @@ void KeyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int32_t width,
 
 // Copies a width x height block row by row in an order that reads every source
 // pixel before it is overwritten, so overlapping copies act as a block move.
-void CopyBlock(uint8_t* dst, const uint8_t* src, int32_t dstPitch, int32_t srcPitch, int32_t width,
-               int32_t height, bool keyed, uint8_t key) {
+void CopyBlock(uint8_t* dst, const uint8_t* src, int32_t dstPitch, int32_t srcPitch, int32_t width, int32_t height,
+               bool keyed, uint8_t key) {
   const bool bottomUp = dst > src;
   for (int32_t k = 0; k < height; ++k) {
     const int32_t row = bottomUp ? height - 1 - k : k;
@@ -87,20 +87,19 @@ void TDGCSurface::Draw(int32_t x, int32_t y, TDGCSurface* source, bool transpare
   const int64_t right = std::min<int64_t>(int64_t(x) + source->width_, width_);
   const int64_t bottom = std::min<int64_t>(int64_t(y) + source->height_, height_);
   if (left >= right || top >= bottom) return;
-  CopyBlock(Row(top) + left, source->Row(top - y) + (left - x), pitch_, source->pitch_,
-            int32_t(right - left), int32_t(bottom - top), transparent, source->ColorKey());
+  CopyBlock(Row(top) + left, source->Row(top - y) + (left - x), pitch_, source->pitch_, int32_t(right - left),
+            int32_t(bottom - top), transparent, source->ColorKey());
 }
 
-void TDGCSurface::DrawRect(int32_t x, int32_t y, TDGCSurface* source, const TRect& sourceRect,
-                           bool transparent) {
+void TDGCSurface::DrawRect(int32_t x, int32_t y, TDGCSurface* source, const TRect& sourceRect, bool transparent) {
   RequireUsable("Draw (BltFast) Failed");
   source->RequireUsable("Draw (BltFast) Failed");
   const TRect target = Rect(x, y, x + sourceRect.Width(), y + sourceRect.Height());
   if (!Inside(sourceRect, source->width_, source->height_) || !Inside(target, width_, height_)) {
     throw Exception("Draw (BltFast) Failed");
   }
-  CopyBlock(Row(y) + x, source->Row(sourceRect.Top) + sourceRect.Left, pitch_, source->pitch_,
-            sourceRect.Width(), sourceRect.Height(), transparent, source->ColorKey());
+  CopyBlock(Row(y) + x, source->Row(sourceRect.Top) + sourceRect.Left, pitch_, source->pitch_, sourceRect.Width(),
+            sourceRect.Height(), transparent, source->ColorKey());
 }
 
 bool TDGCSurface::Lock(const TRect& area, TLockedPixels& locked) {

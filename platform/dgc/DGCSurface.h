@@ -111,8 +111,7 @@ class TDGCSurface {
   // Copies sourceRect of source to (x, y). Not clipped: both rectangles must fit,
   // else "Draw (BltFast) Failed". Overlapping copies within one surface behave as
   // a block move.
-  void DrawRect(int32_t x, int32_t y, TDGCSurface* source, const TRect& sourceRect,
-                bool transparent);
+  void DrawRect(int32_t x, int32_t y, TDGCSurface* source, const TRect& sourceRect, bool transparent);
 
   // Direct access to the pixels of area. False when the surface is lost or already
   // locked; raises while the canvas holds the device context.

@@ -16,7 +16,7 @@ struct InkGlyph {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Advance64 = 0;  // in 64ths of a pixel
-  int32_t Stride = 0;  // bytes per row of Ink, a multiple of 16
+  int32_t Stride = 0;     // bytes per row of Ink, a multiple of 16
   std::vector<uint8_t> Ink;
 };
 

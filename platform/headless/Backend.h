@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
 #include "platform/EventSource.h"
+#include "platform/Platform.h"
 
 namespace headless {
 

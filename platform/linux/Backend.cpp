@@ -51,7 +51,8 @@ _XDisplay* PreviewDisplay(x11::Connection* x) {
 }  // namespace
 
 DialogBackend::DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design)
-    : gtk_(StartedGtk()), view_(gtk_.MakeDialog(design)), Services{os, registry, page_, glyphs_, clock_, gtk_.Events()} {}
+    : gtk_(StartedGtk()), view_(gtk_.MakeDialog(design)), Services{os,      registry, page_,
+                                                                   glyphs_, clock_,   gtk_.Events()} {}
 
 PreviewBackend::PreviewBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry)
     : display_(PreviewDisplay(x)),

@@ -20,7 +20,9 @@
 //  - the preview: a child window of the named X window, the screen's pixels
 //    for its snapshot;
 //  - the registry as the registry editor's text file (RegistryFile, with the
-//    portable text format of platform/RegistryText), read once per operation;
+//    portable text format of platform/RegistryText), read once per operation,
+//    in the editor's UTF-16, 8-bit REGEDIT4 or UTF-8, each written back as it
+//    is; why it cannot be read or written goes to stderr in one line;
 //  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
 // Lacks:
 //  - the hack draws only on windows of 32-bit true- or direct-colour pixels
@@ -77,8 +79,7 @@ class HackBackend {
   // For window: a top-level window of the hack's own (X ids have 29 bits, so none is this).
   static constexpr WindowHandle OwnWindow = ~WindowHandle(0);
 
-  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
-              GlyphSource& glyphs);
+  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry, GlyphSource& glyphs);
   ~HackBackend();
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }

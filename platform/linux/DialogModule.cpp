@@ -37,8 +37,7 @@ DialogModule* Load() {
       // Never unloaded: GTK keeps threads and handlers of its own until exit.
       return entry();
     }
-    failures += std::string(failures.empty() ? "" : "; ") + place.string() + " has no " +
-                KORVANE_DIALOG_MODULE_ENTRY;
+    failures += std::string(failures.empty() ? "" : "; ") + place.string() + " has no " + KORVANE_DIALOG_MODULE_ENTRY;
     dlclose(library);
   }
   throw std::runtime_error("the dialog's module cannot be loaded: " + failures);

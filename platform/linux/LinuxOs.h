@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/linux/X11Windows.h"
 #include "platform/OsServices.h"
+#include "platform/linux/X11Windows.h"
 
 class LinuxOs : public OsServices {
  public:

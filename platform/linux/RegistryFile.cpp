@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // ---- The file -------------------------------------------------------------
 
@@ -21,7 +24,10 @@ std::string DirectoryOf(const std::string& path) {
 
 bool MakeDirectories(const std::string& directory) {
   struct stat info;
-  if (stat(directory.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (stat(directory.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) errno = ENOTDIR;
+    return S_ISDIR(info.st_mode);
+  }
   if (directory != "/" && directory != ".") {
     if (!MakeDirectories(DirectoryOf(directory))) return false;
   }
@@ -69,8 +75,10 @@ class WriterLock {
     if (fd_ < 0) return;
     while (flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
+        const int error = errno;
         close(fd_);
         fd_ = -1;
+        errno = error;
         return;
       }
     }
@@ -110,9 +118,13 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   if (fd < 0) return false;
   struct stat old;
   const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const bool written = WriteAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
+  int error = 0;
+  if (!WriteAll(fd, content) || fchmod(fd, mode) != 0 || fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
     unlink(temporary.c_str());
+    errno = error;
     return false;
   }
   // The rename itself reaches the disk with the folder.
@@ -124,25 +136,54 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
   return true;
 }
 
-RegistryFile::RegistryFile(std::string path) : path_(std::move(path)) {}
+namespace {
+
+// One line: what failed on which file, and why.
+std::string Reason(const std::string& what, const std::string& path, int error) {
+  return "cannot " + what + " " + path + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+void RegistryFile::ReportOnStderr(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+}
+
+RegistryFile::RegistryFile(std::string path, Reporter report) : path_(std::move(path)), report_(std::move(report)) {}
+
+void RegistryFile::Report(const std::string& message) {
+  if (std::find(told_.begin(), told_.end(), message) != told_.end()) return;
+  told_.push_back(message);
+  if (report_) report_(message);
+}
+
+void RegistryFile::ReportNoFile() {
+  Report("HOME is not set, so there is no registry file: the default speed is used and none is stored");
+}
 
 std::string RegistryFile::DefaultPath() {
-  if (const char* explicitPath = std::getenv("KORVANE_REGISTRY"); explicitPath && *explicitPath)
-    return explicitPath;
+  if (const char* explicitPath = std::getenv("KORVANE_REGISTRY"); explicitPath && *explicitPath) return explicitPath;
   std::string config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    config = std::string(home) + "/.config";
   } else {
-    const char* home = std::getenv("HOME");
-    config = std::string(home ? home : "") + "/.config";
+    // Not "/.config": a folder of the whole system's is nobody's settings.
+    return "";
   }
   return config + "/korvane/registry.reg";
 }
 
-std::optional<regfile::Document> RegistryFile::ReadFile() const {
+std::optional<regfile::Document> RegistryFile::ReadFile() {
+  if (path_.empty()) {
+    ReportNoFile();
+    return std::nullopt;
+  }
   const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return regfile::NewDocument();
+    Report(Reason("read", path_, errno));
     return std::nullopt;
   }
   std::string text;
@@ -151,6 +192,7 @@ std::optional<regfile::Document> RegistryFile::ReadFile() const {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
+      Report(Reason("read", path_, errno));
       close(fd);
       return std::nullopt;
     }
@@ -158,7 +200,9 @@ std::optional<regfile::Document> RegistryFile::ReadFile() const {
     text.append(buffer, size_t(got));
   }
   close(fd);
-  return regfile::Parse(text);
+  std::optional<regfile::Document> document = regfile::Parse(text);
+  if (!document) Report(path_ + " is not in the registry editor's format: it is left as it is");
+  return document;
 }
 
 const std::optional<regfile::Document>& RegistryFile::Load() {
@@ -212,13 +256,26 @@ std::optional<RegValue> RegistryFile::ReadValue(const std::string& key, const st
 }
 
 bool RegistryFile::WriteValue(const std::string& key, const std::string& name, const RegValue& value) {
+  if (path_.empty()) {
+    ReportNoFile();
+    return false;
+  }
   const WriterLock lock(path_);
-  if (!lock) return false;
+  if (!lock) {
+    Report(Reason("write", path_, errno));
+    return false;
+  }
   // Read again under the lock, so that no other writer's value is lost.
   std::optional<regfile::Document> document = ReadFile();
   if (!document) return false;
-  regfile::SetValue(*document, key, name, value);
-  if (!ReplaceFileAtomically(path_, regfile::Render(*document))) return false;
+  if (!regfile::SetValue(*document, key, name, value)) {
+    Report(path_ + " is an 8-bit REGEDIT4 file, which cannot hold the text of " + (name.empty() ? "@" : name));
+    return false;
+  }
+  if (!ReplaceFileAtomically(path_, regfile::Render(*document))) {
+    Report(Reason("write", path_, errno));
+    return false;
+  }
   std::erase_if(pendingKeys_, [&](const std::string& pending) { return SameRegistryName(pending, key); });
   // The rest of the operation reads what was just written.
   if (operations_ > 0) {

@@ -3,6 +3,7 @@
 // file that cannot be read as that format is never written.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,16 @@
 
 class RegistryFile : public RegistryBackend {
  public:
-  explicit RegistryFile(std::string path);
+  // Told once each, in one line, why the file cannot be read or written.
+  using Reporter = std::function<void(const std::string& message)>;
+  // "program: message" on stderr.
+  static void ReportOnStderr(const std::string& message);
+
+  // An empty path is no file at all: nothing reads and every write fails.
+  explicit RegistryFile(std::string path, Reporter report = ReportOnStderr);
   // $KORVANE_REGISTRY, else $XDG_CONFIG_HOME/korvane/registry.reg, with
-  // XDG_CONFIG_HOME defaulting to ~/.config.
+  // XDG_CONFIG_HOME defaulting to ~/.config; empty when neither it nor HOME
+  // is an absolute path.
   static std::string DefaultPath();
   const std::string& Path() const { return path_; }
 
@@ -36,11 +44,15 @@ class RegistryFile : public RegistryBackend {
 
  private:
   // Nullopt when the file cannot be read or parsed.
-  std::optional<regfile::Document> ReadFile() const;
+  std::optional<regfile::Document> ReadFile();
+  void Report(const std::string& message);
+  void ReportNoFile();
   // Within an operation the reading it began with, else a fresh one.
   const std::optional<regfile::Document>& Load();
 
   std::string path_;
+  Reporter report_;
+  std::vector<std::string> told_;  // what was reported already
   std::vector<std::string> pendingKeys_;
   int operations_ = 0;  // nesting depth
   bool loaded_ = false;
@@ -48,5 +60,5 @@ class RegistryFile : public RegistryBackend {
 };
 
 // Replaces path with content so that a reader sees either the old or the new
-// file, never a part; creates the folder when missing.
+// file, never a part; creates the folder when missing. On failure errno says why.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);

@@ -44,9 +44,7 @@ KeyMeaning KeyDownMeaning(const SDL_Keysym& key) {
 
 bool TextReachesForm(uint16_t modifiers) { return (modifiers & (KMOD_CTRL | KMOD_ALT)) == 0; }
 
-SdlEvents::SdlEvents(SdlScreen& screen) : screen_(screen), wakeEvent_(SDL_RegisterEvents(1)) {
-  SDL_StartTextInput();
-}
+SdlEvents::SdlEvents(SdlScreen& screen) : screen_(screen), wakeEvent_(SDL_RegisterEvents(1)) { SDL_StartTextInput(); }
 
 void SdlEvents::Poll() {
   window_.BeginTurn();

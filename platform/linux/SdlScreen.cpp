@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -157,8 +156,8 @@ SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title, _
   // Made for its renderer from the start: SDL would otherwise make an OpenGL
   // window anew, and a window that comes and goes is no sight for a saver.
   // Hidden until it is full screen.
-  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                       (softwareOnly_ ? 0 : SDL_WINDOW_OPENGL);
+  const Uint32 flags =
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | (softwareOnly_ ? 0 : SDL_WINDOW_OPENGL);
   // Made at the monitor's size from the start, so it never shows smaller.
   SDL_Rect bounds{0, 0, 640, 480};
   SDL_GetDisplayBounds(display, &bounds);
@@ -314,8 +313,8 @@ void SdlScreen::PresentThroughRenderer(const PageView& page, const TPaletteEntri
     if (texture_) SDL_DestroyTexture(texture_);
     // Opaque: without alpha the texture has the layout of a desktop's pixels
     // (0xFFRRGGBB read as 0x__RRGGBB), which every renderer takes as it is.
-    texture_ = SDL_CreateTexture(page_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 page.Width, page.Height);
+    texture_ =
+        SDL_CreateTexture(page_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, page.Width, page.Height);
     if (!texture_) return;
     textureWidth_ = page.Width;
     textureHeight_ = page.Height;

@@ -69,8 +69,8 @@ class SdlScreen : public Presenter {
  private:
   struct Output {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;        // with a GPU
-    std::unique_ptr<X11PageWindow> pages;    // without one, on X11
+    SDL_Renderer* renderer = nullptr;      // with a GPU
+    std::unique_ptr<X11PageWindow> pages;  // without one, on X11
     // Else without one: SDL's window surface.
   };
   static bool AcceleratedRendererDrawsInSoftware();
@@ -86,9 +86,9 @@ class SdlScreen : public Presenter {
   // OpenGL drawn by the processor (as on a virtual display) costs a core for
   // what our own scaling does in a fraction of one.
   bool softwareOnly_;
-  Output page_;                  // the first monitor, showing the page
-  std::vector<Output> blanks_;   // the others, black
-  FramePacer pacer_;             // in steady_clock ticks
+  Output page_;                 // the first monitor, showing the page
+  std::vector<Output> blanks_;  // the others, black
+  FramePacer pacer_;            // in steady_clock ticks
 
   // Software: the window surface last drawn on, and whether its bars are black.
   SDL_Surface* surface_ = nullptr;

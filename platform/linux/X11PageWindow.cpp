@@ -47,8 +47,8 @@ struct X11PageWindow::Image {
   Image(::Display* display, Visual* visual, int depth, int32_t width, int32_t height) : display(display) {
     if (XShmQueryExtension(display)) Share(visual, depth, width, height);
     if (shared) return;
-    image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32,
-                         0);
+    image =
+        XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
     if (!image) throw std::runtime_error("cannot make an image for the window");
     own.resize(size_t(image->bytes_per_line) / 4 * size_t(height));
     image->data = reinterpret_cast<char*>(own.data());
@@ -106,8 +106,8 @@ X11PageWindow::X11PageWindow(::Display* display, WindowHandle window)
   }
   visual_ = visual;
   depth_ = attributes.depth;
-  layout_ = PixelLayout::FromMasks(uint32_t(visual->red_mask), uint32_t(visual->green_mask),
-                                   uint32_t(visual->blue_mask));
+  layout_ =
+      PixelLayout::FromMasks(uint32_t(visual->red_mask), uint32_t(visual->green_mask), uint32_t(visual->blue_mask));
   width_ = attributes.width;
   height_ = attributes.height;
   if (XShmQueryExtension(display_)) completionType_ = XShmGetEventBase(display_) + ShmCompletion;
@@ -153,6 +153,13 @@ void X11PageWindow::WaitForCopy() {
   const auto deadline = std::chrono::steady_clock::now() + CopyDeadline;
   while (image_->copying) {
     TakeCompletions();
+    // A window that has gone reports no copy; its end stays queued for the owner's events.
+    XEvent destroyed;
+    if (XCheckTypedWindowEvent(display_, ::Window(window_), DestroyNotify, &destroyed)) {
+      XPutBackEvent(display_, &destroyed);
+      gone_ = true;
+      break;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (!image_->copying || left <= 0) break;
@@ -163,6 +170,7 @@ void X11PageWindow::WaitForCopy() {
 }
 
 bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
+  if (gone_) return false;
   const PagePlacement placement = PlacePage(page.Width, page.Height, width_, height_);
   if (placement.Width <= 0 || placement.Height <= 0) return false;
   if (placement != placement_) {
@@ -171,8 +179,8 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   }
   if (!image_ || image_->image->width != placement.Width || image_->image->height != placement.Height) {
     image_.reset();
-    image_ = std::make_unique<Image>(display_, static_cast<Visual*>(visual_), depth_, placement.Width,
-                                     placement.Height);
+    image_ =
+        std::make_unique<Image>(display_, static_cast<Visual*>(visual_), depth_, placement.Width, placement.Height);
   }
   // The server may still be reading the last page from shared memory.
   WaitForCopy();
@@ -185,8 +193,8 @@ void X11PageWindow::Show() {
   if (!image_) return;
   const PagePlacement& p = placement_;
   if (image_->shared) {
-    XShmPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y,
-                 unsigned(p.Width), unsigned(p.Height), True);
+    XShmPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y, unsigned(p.Width),
+                 unsigned(p.Height), True);
     image_->copying = true;
   } else {
     XPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y, unsigned(p.Width),

@@ -63,6 +63,8 @@ class X11PageWindow {
   int32_t width_ = 0, height_ = 0;
   PagePlacement placement_;
   bool barsDrawn_ = false;
+  // The window was destroyed: nothing more is shown, and no copy will ever finish.
+  bool gone_ = false;
   std::unique_ptr<Image> image_;
   PageScaler scaler_;
 };

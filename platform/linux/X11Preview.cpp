@@ -53,8 +53,8 @@ class ScreenCanvas : private WindowPixels, public TCanvas {
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
     pixels.SetSize(attributes.width, attributes.height);
-    XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image) return;
     for (int32_t y = 0; y < attributes.height; ++y)
       for (int32_t x = 0; x < attributes.width; ++x) pixels.At(x, y) = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
@@ -117,8 +117,7 @@ TRect X11PreviewWindows::GetWindowRect(WindowHandle window) {
 }
 
 WindowHandle X11PreviewWindows::CreateWindow(const std::string& className, const std::string& title, uint32_t style,
-                                             int32_t x, int32_t y, int32_t width, int32_t height,
-                                             WindowHandle parent) {
+                                             int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle parent) {
   const auto procedure = classes_.find(className);
   if (procedure == classes_.end() || width <= 0 || height <= 0) return 0;
   x11::ErrorTrap trap(display_);
@@ -126,9 +125,9 @@ WindowHandle X11PreviewWindows::CreateWindow(const std::string& className, const
   attributes.background_pixmap = None;  // no background brush: nothing is cleared on exposure
   // A disabled window takes no input: clicks and keys go on to the parent.
   attributes.event_mask = ExposureMask | StructureNotifyMask;
-  const Window window = XCreateWindow(display_, Window(parent), x, y, unsigned(width), unsigned(height), 0,
-                                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
-                                      &attributes);
+  const Window window =
+      XCreateWindow(display_, Window(parent), x, y, unsigned(width), unsigned(height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
   if (trap.Failed()) return 0;
   XStoreName(display_, window, title.c_str());
   XClassHint hint{const_cast<char*>("korvane"), const_cast<char*>(className.c_str())};

@@ -22,8 +22,8 @@ Window RootWindowProperty(Display* display, const char* name) {
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   Window value = None;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type,
-                         &format, &count, &remaining, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &remaining, &data) == Success &&
       data != nullptr) {
     if (type == XA_WINDOW && format == 32 && count == 1) value = *reinterpret_cast<Window*>(data);
     XFree(data);

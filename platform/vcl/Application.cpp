@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-TApplication::TApplication(Platform& platform)
-    : platform_(platform), mainThread_(std::this_thread::get_id()) {
+TApplication::TApplication(Platform& platform) : platform_(platform), mainThread_(std::this_thread::get_id()) {
   ShowError = [](const std::string& message) { std::cerr << message << '\n'; };
 }
 

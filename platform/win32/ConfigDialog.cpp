@@ -9,8 +9,8 @@ constexpr const wchar_t* DialogClassName = L"TfrmConfig";
 
 // The dialog's own text is the system's: faces with Hangul, most common first; with none of them installed the
 // system's font linking still finds Hangul for Arial on most systems.
-constexpr const wchar_t* HangulFaces[] = {L"Gulim", L"Malgun Gothic", L"Dotum", L"Batang", L"NanumGothic",
-                                          L"NanumBarunGothic", L"Arial Unicode MS"};
+constexpr const wchar_t* HangulFaces[] = {L"Gulim",       L"Malgun Gothic",    L"Dotum",           L"Batang",
+                                          L"NanumGothic", L"NanumBarunGothic", L"Arial Unicode MS"};
 
 int CALLBACK NoteFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) {
   *reinterpret_cast<bool*>(flag) = true;
@@ -47,9 +47,9 @@ bool FaceCovers(const std::wstring& face, const std::wstring& text) {
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
   HGDIOBJ previous = SelectObject(dc, font);
   std::vector<WORD> glyphs(text.size());
-  const bool covered = GetGlyphIndicesW(dc, text.c_str(), int(text.size()), glyphs.data(),
-                                        GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
-                       std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
+  const bool covered =
+      GetGlyphIndicesW(dc, text.c_str(), int(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+      std::find(glyphs.begin(), glyphs.end(), WORD(0xFFFF)) == glyphs.end();
   SelectObject(dc, previous);
   DeleteObject(font);
   DeleteDC(dc);
@@ -107,7 +107,8 @@ UINT DpiAt(POINT point) {
 void AdjustFrame(RECT& frame, DWORD style, DWORD exStyle, UINT dpi) {
   using AdjustForDpiCall = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
   static const auto adjustForDpi = SystemCall<AdjustForDpiCall>(L"user32.dll", "AdjustWindowRectExForDpi");
-  if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, dpi))
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
 }
 
 }  // namespace
@@ -135,8 +136,9 @@ HFONT ConfigDialog::FontFor(const forms::FontDesign& font) const {
   if (!FaceCovers(face, L"속도를 정하십시오")) {
     if (const std::wstring hangul = FindHangulFace(); !hangul.empty()) face = hangul;
   }
-  return CreateFontW(Scaled(font.Height, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  return CreateFontW(Scaled(font.Height, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                     face.c_str());
 }
 
 void ConfigDialog::Show(ConfigForm& form, MessageEvents& events) {
@@ -185,8 +187,7 @@ void ConfigDialog::CreateControls() {
   // focus first, then the others by their tab order.
   std::vector<const forms::ControlDesign*> order;
   for (const forms::ControlDesign& control : design_.Controls) order.push_back(&control);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto* a, const auto* b) { return a->TabOrder < b->TabOrder; });
+  std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->TabOrder < b->TabOrder; });
   for (const forms::ControlDesign* control : order) {
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
@@ -209,9 +210,10 @@ void ConfigDialog::CreateControls() {
         break;
     }
     const std::wstring text = control->Text ? win32::Wide(control->Text) : std::wstring();
-    HWND child = CreateWindowExW(0, className, text.c_str(), style, Scaled(control->Left, dpi_),
-                                 Scaled(control->Top, dpi_), Scaled(control->Width, dpi_),
-                                 Scaled(control->Height, dpi_), window_, reinterpret_cast<HMENU>(id), instance, nullptr);
+    HWND child =
+        CreateWindowExW(0, className, text.c_str(), style, Scaled(control->Left, dpi_), Scaled(control->Top, dpi_),
+                        Scaled(control->Width, dpi_), Scaled(control->Height, dpi_), window_,
+                        reinterpret_cast<HMENU>(id), instance, nullptr);
     controls_.push_back({child, control});
     if (control->Font) {
       controlFont_ = FontFor(*control->Font);
@@ -297,12 +299,15 @@ LRESULT ConfigDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (!form_) break;
-      if (LOWORD(wParam) == IDOK) form_->butOKClick();
-      else if (LOWORD(wParam) == IDCANCEL) form_->butCancelClick();
+      if (LOWORD(wParam) == IDOK)
+        form_->butOKClick();
+      else if (LOWORD(wParam) == IDCANCEL)
+        form_->butCancelClick();
       return 0;
     case WM_HSCROLL:
       // Every move of the user's, by mouse or key; TBM_SETPOS sends none.
-      if (form_ && reinterpret_cast<HWND>(lParam) == speedBar_ && LOWORD(wParam) != TB_ENDTRACK) form_->SpeedBarChange();
+      if (form_ && reinterpret_cast<HWND>(lParam) == speedBar_ && LOWORD(wParam) != TB_ENDTRACK)
+        form_->SpeedBarChange();
       return 0;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
@@ -310,7 +315,7 @@ LRESULT ConfigDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       for (const forms::ControlDesign& control : design_.Controls)
         if (control.Font) credit = &control;
       SetTextColor(dc, ColourOf(reinterpret_cast<HWND>(lParam) == redLabel_ && credit ? credit->Font->Color
-                                                                                     : design_.Font.Color));
+                                                                                      : design_.Font.Color));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }

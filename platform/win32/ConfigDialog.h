@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ConfigView.h"
+#include "platform/FormDesign.h"
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/Win32.h"
-#include "platform/FormDesign.h"
-#include "platform/ConfigView.h"
 
 class ConfigDialog : public ConfigView {
  public:

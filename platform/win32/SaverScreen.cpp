@@ -62,8 +62,7 @@ SaverScreen::SaverScreen(const wchar_t* caption) {
     using IsEnabledCall = HRESULT(WINAPI*)(BOOL*);
     const auto isEnabled = EntryPoint<IsEnabledCall>(dwm_, "DwmIsCompositionEnabled");
     BOOL enabled = FALSE;
-    if (isEnabled && SUCCEEDED(isEnabled(&enabled)) && enabled)
-      dwmFlush_ = EntryPoint<DwmFlushCall>(dwm_, "DwmFlush");
+    if (isEnabled && SUCCEEDED(isEnabled(&enabled)) && enabled) dwmFlush_ = EntryPoint<DwmFlushCall>(dwm_, "DwmFlush");
   }
   DEVMODEW mode{};
   mode.dmSize = sizeof mode;

@@ -12,8 +12,8 @@
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
 #include "platform/Rtl.h"
-#include "platform/win32/Win32.h"
 #include "platform/SaverInput.h"
+#include "platform/win32/Win32.h"
 
 class SaverScreen : public Presenter {
  public:

@@ -37,8 +37,7 @@ BITMAPINFO TopDown32(int32_t width, int32_t height) {
 // A canvas whose pixels go to a window's device context as they are drawn.
 class WindowCanvas : public TCanvas {
  public:
-  WindowCanvas(HWND window, int32_t width, int32_t height)
-      : TCanvas(pixels_), window_(window), dc_(::GetDC(window)) {
+  WindowCanvas(HWND window, int32_t width, int32_t height) : TCanvas(pixels_), window_(window), dc_(::GetDC(window)) {
     pixels_.SetSize(width, height);
     OnChange = [this](const TRect& area) {
       // Only the drawn area travels, as a bitmap of its own.
@@ -128,8 +127,8 @@ TRect Win32PreviewWindows::GetWindowRect(WindowHandle window) {
   return Rect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
-WindowHandle Win32PreviewWindows::CreateWindow(const std::string& className, const std::string& title,
-                                               uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
+WindowHandle Win32PreviewWindows::CreateWindow(const std::string& className, const std::string& title, uint32_t style,
+                                               int32_t x, int32_t y, int32_t width, int32_t height,
                                                WindowHandle parent) {
   return ToHandle(CreateWindowExW(0, win32::Wide(className).c_str(), win32::Wide(title).c_str(), style, x, y, width,
                                   height, ToHwnd(parent), nullptr, GetModuleHandleW(nullptr), nullptr));

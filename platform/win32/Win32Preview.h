@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "platform/win32/Win32.h"
 #include "platform/EventSource.h"
 #include "platform/PreviewWindows.h"
+#include "platform/win32/Win32.h"
 
 // The loop's wake-ups only: the preview's messages are read by GetMessage.
 class WakeEvents : public EventSource {

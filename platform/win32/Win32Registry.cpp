@@ -27,8 +27,8 @@ bool Win32Registry::KeyExists(const std::string& key) { return OpenKey(key, KEY_
 
 bool Win32Registry::CreateKey(const std::string& key) {
   HKEY created = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, win32::Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &created, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, win32::Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                      nullptr, &created, nullptr) != ERROR_SUCCESS)
     return false;
   RegCloseKey(created);
   return true;

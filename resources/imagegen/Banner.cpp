@@ -88,8 +88,8 @@ void DrawBanner(cairo_t* cr, double turnDegrees, double glint) {
     cairo_restore(cr);
     // A four-pointed sparkle at the streak's top.
     const double sx = x + 24, sy = 16;
-    Polygon(cr, {sx - 14, sy, sx - 2, sy - 2, sx, sy - 14, sx + 2, sy - 2, sx + 14, sy, sx + 2, sy + 2, sx,
-                 sy + 14, sx - 2, sy + 2});
+    Polygon(cr, {sx - 14, sy, sx - 2, sy - 2, sx, sy - 14, sx + 2, sy - 2, sx + 14, sy, sx + 2, sy + 2, sx, sy + 14,
+                 sx - 2, sy + 2});
     SetTone(cr, {Ramp::Grey, 15});
     cairo_fill(cr);
   }

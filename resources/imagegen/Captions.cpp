@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kHangulFace = "NanumGothic";
 
 // Outlined, banded lettering: a dark rim, then the face shaded top to bottom.
-void Lettering(cairo_t* cr, const char* utf8, double cx, double baseline, double size, Ramp ramp,
-               int topStep, int bottomStep, Tone rim, double rimWidth) {
+void Lettering(cairo_t* cr, const char* utf8, double cx, double baseline, double size, Ramp ramp, int topStep,
+               int bottomStep, Tone rim, double rimWidth) {
   cairo_select_font_face(cr, kHangulFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
@@ -54,8 +54,8 @@ void DrawBadge(cairo_t* cr, int width, int height) {
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   const double sx = cx + 54, sy = 27;
-  Polygon(cr, {sx, sy - 9, sx + 2.5, sy - 2.5, sx + 9, sy, sx + 2.5, sy + 2.5, sx, sy + 9, sx - 2.5, sy + 2.5,
-               sx - 9, sy, sx - 2.5, sy - 2.5});
+  Polygon(cr, {sx, sy - 9, sx + 2.5, sy - 2.5, sx + 9, sy, sx + 2.5, sy + 2.5, sx, sy + 9, sx - 2.5, sy + 2.5, sx - 9,
+               sy, sx - 2.5, sy - 2.5});
   SetTone(cr, {Ramp::Gold, 11});
   cairo_fill(cr);
   Lettering(cr, "VELTHORN", cx, cy - 8, 26, Ramp::Gold, 11, 5, {Ramp::Blue, 0}, 3);

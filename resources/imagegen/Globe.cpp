@@ -41,9 +41,9 @@ struct Patch {
   double lon, lat, radius;
 };
 const Patch kLand[] = {
-    {-100, 45, 20}, {-85, 30, 14}, {-110, 58, 16}, {-75, 10, 8},  {-62, -12, 18}, {-58, -32, 11},
-    {10, 48, 12},   {22, 8, 20},   {28, -18, 14},  {45, 55, 20},  {80, 40, 22},   {100, 25, 14},
-    {-40, 72, 12},  {135, -25, 13}, {75, 18, 9},
+    {-100, 45, 20}, {-85, 30, 14}, {-110, 58, 16}, {-75, 10, 8},   {-62, -12, 18},
+    {-58, -32, 11}, {10, 48, 12},  {22, 8, 20},    {28, -18, 14},  {45, 55, 20},
+    {80, 40, 22},   {100, 25, 14}, {-40, 72, 12},  {135, -25, 13}, {75, 18, 9},
 };
 
 void LandPath(cairo_t* cr, const View& v) {
@@ -55,8 +55,10 @@ void LandPath(cairo_t* cr, const View& v) {
       const double lat = patch.lat + patch.radius * std::sin(t);
       const double lon = patch.lon + patch.radius * std::cos(t) / std::max(0.3, std::cos(patch.lat * M_PI / 180));
       if (!v.Project(lon, lat, x, y)) continue;
-      if (!started) cairo_move_to(cr, x, y), started = true;
-      else cairo_line_to(cr, x, y);
+      if (!started)
+        cairo_move_to(cr, x, y), started = true;
+      else
+        cairo_line_to(cr, x, y);
     }
     if (started) cairo_close_path(cr);
   }
@@ -72,8 +74,10 @@ void GridLine(cairo_t* cr, const View& v, bool meridian, double at) {
       drawing = false;
       continue;
     }
-    if (!drawing) cairo_move_to(cr, x, y), drawing = true;
-    else cairo_line_to(cr, x, y);
+    if (!drawing)
+      cairo_move_to(cr, x, y), drawing = true;
+    else
+      cairo_line_to(cr, x, y);
   }
 }
 

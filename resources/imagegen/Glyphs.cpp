@@ -58,9 +58,12 @@ class Face {
       std::string text;
       for (FT_UInt k = 0; k + 1 < name.string_len; k += 2) {
         const unsigned c = unsigned(name.string[k]) << 8 | name.string[k + 1];
-        if (c < 0x80) text += char(c);
-        else if (c < 0x800) text += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-        else text += {char(0xE0 | c >> 12), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        if (c < 0x80)
+          text += char(c);
+        else if (c < 0x800)
+          text += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+        else
+          text += {char(0xE0 | c >> 12), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
       }
       return text;
     }
@@ -147,8 +150,8 @@ std::u32string GlyphCharacters(const std::vector<std::string>& textFiles) {
   return std::u32string(characters.begin(), characters.end());
 }
 
-void WriteGlyphSource(const std::string& fontPath, const std::u32string& characters,
-                      const std::vector<int>& pointSizes, const char* cppPath) {
+void WriteGlyphSource(const std::string& fontPath, const std::u32string& characters, const std::vector<int>& pointSizes,
+                      const char* cppPath) {
   Face face(fontPath);
   std::vector<RenderedSize> sizes;
   for (const int points : pointSizes) {
@@ -186,14 +189,15 @@ void WriteGlyphSource(const std::string& fontPath, const std::u32string& charact
                "const char kBits[] =\n",
                face.Family().c_str(), face.Notice().c_str(), glyphTable.c_str(), sizeTable.c_str());
   WriteStringLiteral(out, bits);
-  std::fprintf(out,
-               ";\n}  // namespace\n\n"
-               "const char* FaceName() { return \"%s\"; }\n"
-               "std::span<const Size> Sizes() { return kSizes; }\n"
-               "std::span<const Glyph> Glyphs() { return kGlyphs; }\n"
-               "std::span<const uint8_t> Bits() { return {reinterpret_cast<const uint8_t*>(kBits), sizeof kBits - 1}; }\n\n"
-               "}  // namespace glyphdata\n",
-               face.Family().c_str());
+  std::fprintf(
+      out,
+      ";\n}  // namespace\n\n"
+      "const char* FaceName() { return \"%s\"; }\n"
+      "std::span<const Size> Sizes() { return kSizes; }\n"
+      "std::span<const Glyph> Glyphs() { return kGlyphs; }\n"
+      "std::span<const uint8_t> Bits() { return {reinterpret_cast<const uint8_t*>(kBits), sizeof kBits - 1}; }\n\n"
+      "}  // namespace glyphdata\n",
+      face.Family().c_str());
   if (std::fclose(out) != 0) throw std::runtime_error(std::string("cannot write ") + cppPath);
 }
 

@@ -19,9 +19,7 @@ constexpr Engine kUpper{318, 545, 42.5, 28};
 constexpr Engine kLower{352, 635, 405.5, 30};
 
 // y of a straight edge from (x0, y0) to (x1, y1) at x.
-double Along(double x, double x0, double y0, double x1, double y1) {
-  return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
-}
+double Along(double x, double x0, double y0, double x1, double y1) { return y0 + (y1 - y0) * (x - x0) / (x1 - x0); }
 
 // The body's four edges meet at the nose; between them lie the lit deck,
 // the side and the shadowed belly.

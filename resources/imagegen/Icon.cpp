@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,8 +28,8 @@ struct Star {
 };
 constexpr Rgb kWhite{255, 255, 255}, kCyan{0, 255, 255}, kYellow{255, 255, 0};
 const Star kStars[] = {
-    {0.17, 0.20, 5.0, kWhite}, {0.80, 0.15, 4.0, kCyan},  {0.88, 0.72, 3.5, kWhite}, {0.12, 0.78, 3.5, kYellow},
-    {0.36, 0.10, 2.5, kWhite}, {0.64, 0.88, 2.5, kCyan},  {0.92, 0.42, 2.5, kYellow}, {0.08, 0.48, 2.5, kWhite},
+    {0.17, 0.20, 5.0, kWhite}, {0.80, 0.15, 4.0, kCyan}, {0.88, 0.72, 3.5, kWhite},  {0.12, 0.78, 3.5, kYellow},
+    {0.36, 0.10, 2.5, kWhite}, {0.64, 0.88, 2.5, kCyan}, {0.92, 0.42, 2.5, kYellow}, {0.08, 0.48, 2.5, kWhite},
 };
 
 // A four-pointed glint, as the banner's sparkle.

@@ -97,7 +97,9 @@ void WritePicture(const TDGCImageLib& library, int index, int zoom, const char* 
 void WriteContactSheet(const TDGCImageLib& library, const char* pngPath) {
   constexpr int kSheetWidth = 1720, kGap = 16, kLabel = 22;
   // Flow the images into rows to find the sheet's height.
-  struct Place { int x, y; };
+  struct Place {
+    int x, y;
+  };
   std::vector<Place> places;
   int x = kGap, y = kGap, rowHeight = 0;
   for (const TDGCImage& image : library.Images) {

@@ -37,8 +37,8 @@ void FillOutline(cairo_t* cr, Tone fill, Tone line, double lineWidth) {
   cairo_stroke(cr);
 }
 
-void FillBandsOutline(cairo_t* cr, double x0, double y0, double x1, double y1, Ramp ramp, int from,
-                      int to, Tone line, double lineWidth) {
+void FillBandsOutline(cairo_t* cr, double x0, double y0, double x1, double y1, Ramp ramp, int from, int to, Tone line,
+                      double lineWidth) {
   cairo_pattern_t* p = Bands(x0, y0, x1, y1, ramp, from, to);
   cairo_set_source(cr, p);
   cairo_fill_preserve(cr);
@@ -93,10 +93,9 @@ void Bevel(cairo_t* cr, double x, double y, double w, double h, Ramp ramp, int l
   VLine(cr, x + w - 1, y, y + h, {ramp, dark});
 }
 
-double Text(cairo_t* cr, const char* utf8, double cx, double baseline, double size, const char* face,
-            bool bold, Tone tone) {
-  cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+double Text(cairo_t* cr, const char* utf8, double cx, double baseline, double size, const char* face, bool bold,
+            Tone tone) {
+  cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, utf8, &e);

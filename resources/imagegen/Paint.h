@@ -22,8 +22,8 @@ void FillBands(cairo_t* cr, double x0, double y0, double x1, double y1, Ramp ram
 
 // Fills the current path and draws its 1-px outline; the path is consumed.
 void FillOutline(cairo_t* cr, Tone fill, Tone line, double lineWidth = 1.0);
-void FillBandsOutline(cairo_t* cr, double x0, double y0, double x1, double y1, Ramp ramp, int from,
-                      int to, Tone line, double lineWidth = 1.0);
+void FillBandsOutline(cairo_t* cr, double x0, double y0, double x1, double y1, Ramp ramp, int from, int to, Tone line,
+                      double lineWidth = 1.0);
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Polygon(cairo_t* cr, std::initializer_list<double> xy);
@@ -44,7 +44,7 @@ void Box(cairo_t* cr, double x, double y, double w, double h, double dx, double 
 void Bevel(cairo_t* cr, double x, double y, double w, double h, Ramp ramp, int light, int dark);
 
 // Text centred on (cx, baseline) in the given face; returns its width.
-double Text(cairo_t* cr, const char* utf8, double cx, double baseline, double size, const char* face,
-            bool bold, Tone tone);
+double Text(cairo_t* cr, const char* utf8, double cx, double baseline, double size, const char* face, bool bold,
+            Tone tone);
 
 }  // namespace art

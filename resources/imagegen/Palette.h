@@ -20,7 +20,7 @@ struct Rgb {
 enum class Ramp { Grey, Steel, Beige, Gold, Red, Flame, Blue, Green, Teal, Violet, Glass };
 
 constexpr uint8_t kTransparent = 0;
-constexpr uint8_t kBlack = 133;        // black that must show inside a picture
+constexpr uint8_t kBlack = 133;  // black that must show inside a picture
 constexpr int kFirstPictureColour = 10;
 constexpr int kLastPictureColour = 139;
 

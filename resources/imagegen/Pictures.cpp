@@ -9,11 +9,10 @@ std::vector<Picture> ScenePictures() {
   // 1..3 the glint loop, 4..11 one turn in eight steps, 12 facing again.
   const double glints[3] = {0.0, 0.5, 1.0};
   for (int i = 0; i < 3; ++i)
-    p.push_back({"BANNER" + std::to_string(i + 1), 556, 127,
-                 [g = glints[i]](cairo_t* cr) { DrawBanner(cr, 0.0, g); }});
+    p.push_back({"BANNER" + std::to_string(i + 1), 556, 127, [g = glints[i]](cairo_t* cr) { DrawBanner(cr, 0.0, g); }});
   for (int k = 1; k <= 8; ++k)
-    p.push_back({"BANNER" + std::to_string(k + 3), 556, 127,
-                 [k](cairo_t* cr) { DrawBanner(cr, k * 360.0 / 9.0, -1.0); }});
+    p.push_back(
+        {"BANNER" + std::to_string(k + 3), 556, 127, [k](cairo_t* cr) { DrawBanner(cr, k * 360.0 / 9.0, -1.0); }});
   p.push_back({"BANNER12", 556, 127, [](cairo_t* cr) { DrawBanner(cr, 0.0, -1.0); }});
 
   const int desktopSizes[4][2] = {{308, 182}, {289, 298}, {308, 201}, {299, 302}};

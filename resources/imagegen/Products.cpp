@@ -83,7 +83,8 @@ void ScreenContent(cairo_t* cr, double x, double y, double w, double h, int vari
   cairo_rectangle(cr, wx, wy, ww, 5);
   SetTone(cr, {variant == 1 ? Ramp::Violet : Ramp::Blue, 4});
   cairo_fill(cr);
-  for (double ly = wy + 9; ly < wy + wh - 4; ly += 4) HLine(cr, wx + 4, wx + ww * (ly - wy < wh / 2 ? 0.8 : 0.55), ly, {Ramp::Grey, 6});
+  for (double ly = wy + 9; ly < wy + wh - 4; ly += 4)
+    HLine(cr, wx + 4, wx + ww * (ly - wy < wh / 2 ? 0.8 : 0.55), ly, {Ramp::Grey, 6});
   // Glass reflection across the top-left corner.
   Polygon(cr, {x, y, x + w * 0.35, y, x, y + h * 0.35});
   SetTone(cr, {Ramp::Grey, 15}, 0.18);
@@ -282,8 +283,8 @@ void DrawNotebook(cairo_t* cr, int width, int height) {
   const double lean = 30;
   Polygon(cr, {lx, baseY, lx + lw, baseY, lx + lw - lean + 20, baseY + baseH, lx - lean, baseY + baseH});
   FillBandsOutline(cr, 0, baseY, 0, baseY + baseH, Ramp::Grey, 9, 6, {Ramp::Grey, 0});
-  Polygon(cr, {lx - lean, baseY + baseH, lx + lw - lean + 20, baseY + baseH, lx + lw - lean + 20,
-               baseY + baseH + 8, lx - lean, baseY + baseH + 8});
+  Polygon(cr, {lx - lean, baseY + baseH, lx + lw - lean + 20, baseY + baseH, lx + lw - lean + 20, baseY + baseH + 8,
+               lx - lean, baseY + baseH + 8});
   FillOutline(cr, {Ramp::Grey, 3}, {Ramp::Grey, 0});
   for (int r = 0; r < 4; ++r) {
     const double t0 = 0.1 + r * 0.14, t1 = t0 + 0.11;
@@ -315,8 +316,8 @@ void DrawScanner(cairo_t* cr, int width, int height) {
   const double x = 4, y = 40, w = width - 44, h = height - 52, dx = 36, dy = 34;
   Box(cr, P(x), P(y), w, h, dx, dy, kPlastic);
   // Lid's handle groove and the glass visible under a raised lid edge.
-  Polygon(cr, {x + 10, y - 3, x + 10 + dx * 0.85, y - dy * 0.85 - 1, x + w - 8 + dx * 0.85,
-               y - dy * 0.85 - 1, x + w - 8, y - 3});
+  Polygon(cr, {x + 10, y - 3, x + 10 + dx * 0.85, y - dy * 0.85 - 1, x + w - 8 + dx * 0.85, y - dy * 0.85 - 1,
+               x + w - 8, y - 3});
   FillBandsOutline(cr, 0, y - dy, 0, y, Ramp::Glass, 4, 1, {Ramp::Beige, 4});
   Polygon(cr, {x + 16, y - 6, x + 14 + dx * 0.7, y - dy * 0.7, x + w * 0.5 + dx * 0.7, y - dy * 0.7});
   SetTone(cr, {Ramp::Grey, 15}, 0.3);
@@ -345,10 +346,12 @@ void DrawPrinter(cairo_t* cr, int model, int width, int height) {
   Bevel(cr, x + 1, y + 1, w - 1, h - 1, Ramp::Beige, 13, 8);
   if (model == 0) {
     // Ink-jet: a long lid with a carriage window and the output tray below.
-    Polygon(cr, {x + 8, y - 3, x + 8 + dx * 0.8, y - dy * 0.8, x + w * 0.7 + dx * 0.8, y - dy * 0.8, x + w * 0.7, y - 3});
+    Polygon(cr,
+            {x + 8, y - 3, x + 8 + dx * 0.8, y - dy * 0.8, x + w * 0.7 + dx * 0.8, y - dy * 0.8, x + w * 0.7, y - 3});
     FillBandsOutline(cr, 0, y - dy, 0, y, Ramp::Glass, 5, 2, {Ramp::Beige, 4});
     Slot(cr, x + 12, y + h * 0.5, w * 0.62, 4);
-    Polygon(cr, {x + 20, y + h * 0.5 + 6, x + w * 0.62, y + h * 0.5 + 6, x + w * 0.62 - 10, y + h - 4, x + 10, y + h - 4});
+    Polygon(cr,
+            {x + 20, y + h * 0.5 + 6, x + w * 0.62, y + h * 0.5 + 6, x + w * 0.62 - 10, y + h - 4, x + 10, y + h - 4});
     FillOutline(cr, {Ramp::Grey, 14}, {Ramp::Grey, 8});
   } else {
     // Laser: a deep body with a front cover seam and a paper cassette.

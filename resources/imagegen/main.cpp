@@ -36,24 +36,33 @@ int main(int argc, char** argv) {
   int pictureIndex = 0, pictureZoom = 1;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (hasValue && std::strcmp(argv[i], "--library") == 0) libraryPath = argv[++i];
-    else if (hasValue && std::strcmp(argv[i], "--source") == 0) sourcePath = argv[++i];
-    else if (hasValue && std::strcmp(argv[i], "--contact-sheet") == 0) sheetPath = argv[++i];
-    else if (hasValue && std::strcmp(argv[i], "--icon") == 0) iconPath = argv[++i];
-    else if (hasValue && std::strcmp(argv[i], "--icon-sheet") == 0) iconSheetPath = argv[++i];
-    else if (hasValue && std::strcmp(argv[i], "--glyph-source") == 0) glyphSourcePath = argv[++i];
-    else if (hasValue && std::strcmp(argv[i], "--font") == 0) fontPath = argv[++i];
-    else if (hasValue && std::strcmp(argv[i], "--texts") == 0) textFiles.push_back(argv[++i]);
+    if (hasValue && std::strcmp(argv[i], "--library") == 0)
+      libraryPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--source") == 0)
+      sourcePath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--contact-sheet") == 0)
+      sheetPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--icon") == 0)
+      iconPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--icon-sheet") == 0)
+      iconSheetPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--glyph-source") == 0)
+      glyphSourcePath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--font") == 0)
+      fontPath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--texts") == 0)
+      textFiles.push_back(argv[++i]);
     else if (i + 3 < argc && std::strcmp(argv[i], "--picture") == 0) {
       pictureIndex = std::atoi(argv[++i]);
       pictureZoom = std::max(1, std::atoi(argv[++i]));
       picturePath = argv[++i];
     } else {
-      std::fprintf(stderr,
-                   "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png] [--picture N ZOOM out.png]"
-                   " [--icon out.ico] [--icon-sheet out.png]\n"
-                   "          [--glyph-source out.cpp --font FILE.ttf [--texts FILE]...]\n",
-                   argv[0]);
+      std::fprintf(
+          stderr,
+          "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png] [--picture N ZOOM out.png]"
+          " [--icon out.ico] [--icon-sheet out.png]\n"
+          "          [--glyph-source out.cpp --font FILE.ttf [--texts FILE]...]\n",
+          argv[0]);
       return 2;
     }
   }
@@ -77,8 +86,7 @@ int main(int argc, char** argv) {
       if (sheetPath) art::WriteContactSheet(library, sheetPath);
       if (picturePath) art::WritePicture(library, pictureIndex, pictureZoom, picturePath);
     }
-    if (glyphSourcePath)
-      art::WriteGlyphSource(fontPath, art::GlyphCharacters(textFiles), kPointSizes, glyphSourcePath);
+    if (glyphSourcePath) art::WriteGlyphSource(fontPath, art::GlyphCharacters(textFiles), kPointSizes, glyphSourcePath);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane-imagegen: %s\n", e.what());
     return 1;

@@ -1,6 +1,5 @@
 // korvane-sim end to end: determinism, scripted input, the trace, refusals.
 #include <gtest/gtest.h>
-
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,9 +27,8 @@ struct SimRun {
 class Sim : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("korvane-sim-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("korvane-sim-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -43,8 +41,8 @@ class Sim : public ::testing::Test {
   }
 
   SimRun Start(const std::string& args) {
-    const std::string command = "KORVANE_REGISTRY='" + (dir_ / "registry.reg").string() + "' '" +
-                                KORVANE_SIM + "' " + args + " 2>&1";
+    const std::string command =
+        "KORVANE_REGISTRY='" + (dir_ / "registry.reg").string() + "' '" + KORVANE_SIM + "' " + args + " 2>&1";
     SimRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -116,15 +114,14 @@ TEST_F(Sim, SameSeedSpeedAndEventsGiveIdenticalTracesAndFrames) {
   const std::string events = "--events 30:key:=,31:move,31:up,60:tick,70:key:-,90:deactivate,95:activate";
   for (const char* name : {"a", "b"}) {
     const SimRun run = Start("--frames 140 --seed 77 " + events + " --trace '" + (dir_ / name).string() +
-                          ".jsonl' --record '" + (dir_ / name).string() + "'");
+                             ".jsonl' --record '" + (dir_ / name).string() + "'");
     ASSERT_EQ(run.status, 0) << run.out;
   }
   EXPECT_EQ(Read(dir_ / "a.jsonl"), Read(dir_ / "b.jsonl"));
   std::vector<std::string> frames;
   for (const auto& entry : fs::directory_iterator(dir_ / "a")) frames.push_back(entry.path().filename());
   ASSERT_GT(frames.size(), 200u);  // the set-up's fades, then the flips
-  for (const std::string& frame : frames)
-    ASSERT_EQ(Read(dir_ / "a" / frame), Read(dir_ / "b" / frame)) << frame;
+  for (const std::string& frame : frames) ASSERT_EQ(Read(dir_ / "a" / frame), Read(dir_ / "b" / frame)) << frame;
 
   const std::vector<std::string> trace = Lines(dir_ / "a.jsonl");
   ASSERT_EQ(trace.size(), 141u);
@@ -170,7 +167,8 @@ TEST_F(Sim, EachLinesPageCrcIsTheCrcOfTheFrameRecordedForIt) {
 }
 
 TEST_F(Sim, AnExitKeyClosesWithAClosedLine) {
-  const SimRun run = Start("--frames 100 --seed 3 --events '12:key:\\x1b' --trace '" + (dir_ / "t.jsonl").string() + "'");
+  const SimRun run =
+      Start("--frames 100 --seed 3 --events '12:key:\\x1b' --trace '" + (dir_ / "t.jsonl").string() + "'");
   ASSERT_EQ(run.status, 0) << run.out;
   const std::vector<std::string> trace = Lines(dir_ / "t.jsonl");
   ASSERT_EQ(trace.size(), 13u);
@@ -178,8 +176,8 @@ TEST_F(Sim, AnExitKeyClosesWithAClosedLine) {
 }
 
 TEST_F(Sim, MalformedEventListsAreRefused) {
-  for (const char* spec : {"0:key:a", "3:jump", "3:key:\\q", "3:key:\\x4", "3:key", "3:key:ab", "x:move",
-                           "3:move:1", "3", "5:key:a,,"}) {
+  for (const char* spec :
+       {"0:key:a", "3:jump", "3:key:\\q", "3:key:\\x4", "3:key", "3:key:ab", "x:move", "3:move:1", "3", "5:key:a,,"}) {
     const SimRun run = Start(std::string("--events '") + spec + "'");
     EXPECT_EQ(run.status, 2) << spec;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << spec << ": " << run.out;

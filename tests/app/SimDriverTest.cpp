@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/SimDriver.h"
 #include "SceneFixture.h"
+#include "app/SimDriver.h"
 
 namespace {
 
@@ -23,17 +23,23 @@ TEST(SimDriver, EachKindOfInputReachesTheFormThroughTheSaverInput) {
   };
   const auto at2 = [](SimEvent::Kind what, char character = 0) { return SimEvent{2, what, character}; };
   const Case cases[] = {
-      {"speed key", {at2(SimEvent::Key, '=')}, [](Scene& s) { s.form.SpeedLevel = 3; },
+      {"speed key",
+       {at2(SimEvent::Key, '=')},
+       [](Scene& s) { s.form.SpeedLevel = 3; },
        [](const Scene& s) { return s.form.SpeedLevel == 4 && !s.form.Closed(); }},
       {"other key", {at2(SimEvent::Key, 'x')}, {}, [](const Scene& s) { return s.form.Closed(); }},
       {"syskey", {at2(SimEvent::SysKey)}, {}, [](const Scene& s) { return s.form.Closed(); }},
       {"button down", {at2(SimEvent::Down)}, {}, [](const Scene& s) { return s.form.Closed(); }},
       {"move", {at2(SimEvent::Move)}, {}, [](const Scene& s) { return s.form.MouseMoveTolerance == 5; }},
       {"button up", {at2(SimEvent::Up)}, {}, [](const Scene& s) { return s.form.MouseMoveTolerance == 5; }},
-      {"tick", {at2(SimEvent::Tick)}, [](Scene& s) { s.form.MouseMoveTolerance = 1; },
+      {"tick",
+       {at2(SimEvent::Tick)},
+       [](Scene& s) { s.form.MouseMoveTolerance = 1; },
        [](const Scene& s) { return s.form.MouseMoveTolerance == 6; }},
       {"deactivate", {at2(SimEvent::Deactivate)}, {}, [](const Scene& s) { return !s.app.Active(); }},
-      {"activate", {at2(SimEvent::Deactivate), at2(SimEvent::Activate)}, {},
+      {"activate",
+       {at2(SimEvent::Deactivate), at2(SimEvent::Activate)},
+       {},
        [](const Scene& s) { return s.app.Active(); }},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 // The scene's 60 Hz clock on monitors of other rates, on a simulated display
 // whose present waits for its next blank, with a clock in nanoseconds.
-#include "platform/FramePacer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <vector>
+
+#include "platform/FramePacer.h"
 
 namespace {
 

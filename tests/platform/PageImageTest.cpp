@@ -1,10 +1,10 @@
-#include "platform/PageImage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 #include <vector>
+
+#include "platform/PageImage.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ TEST_P(FitPageTest, LargestCentredPlacementWithTheAspectKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, FitPageTest,
-                         testing::Values(FitCase{640, 480, {0, 0, 640, 480}},       // the page's own size
-                                         FitCase{1280, 960, {0, 0, 1280, 960}},     // exactly twice
-                                         FitCase{1920, 1080, {240, 0, 1440, 1080}}, // wide: bars left and right
-                                         FitCase{1280, 1024, {0, 32, 1280, 960}},   // tall: bars above and below
-                                         FitCase{152, 112, {1, 0, 149, 112}},       // a preview-sized window
-                                         FitCase{0, 480, {0, 0, 0, 0}}));           // nothing to draw on
+                         testing::Values(FitCase{640, 480, {0, 0, 640, 480}},        // the page's own size
+                                         FitCase{1280, 960, {0, 0, 1280, 960}},      // exactly twice
+                                         FitCase{1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
+                                         FitCase{1280, 1024, {0, 32, 1280, 960}},    // tall: bars above and below
+                                         FitCase{152, 112, {1, 0, 149, 112}},        // a preview-sized window
+                                         FitCase{0, 480, {0, 0, 0, 0}}));            // nothing to draw on
 
 class PlacePageTest : public testing::TestWithParam<FitCase> {};
 
@@ -36,15 +36,15 @@ TEST_P(PlacePageTest, WholeMultiplesUnlessTheyLeaveThePageMuchSmaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlacePageTest,
-                         testing::Values(FitCase{1920, 1080, {320, 60, 1280, 960}},   // twice, not 2.25 times
-                                         FitCase{1280, 1024, {0, 32, 1280, 960}},     // twice is the fit
-                                         FitCase{1920, 1200, {320, 120, 1280, 960}},  // twice: four fifths of 2.5
-                                         FitCase{2560, 1440, {320, 0, 1920, 1440}},   // three times
-                                         FitCase{3840, 2160, {640, 120, 2560, 1920}}, // four, not 4.5
-                                         FitCase{800, 600, {80, 60, 640, 480}},       // once, not 1.25
-                                         FitCase{1366, 768, {171, 0, 1024, 768}},     // once would be 5/8: fit
-                                         FitCase{1280, 720, {160, 0, 960, 720}},      // once would be 2/3: fit
-                                         FitCase{400, 300, {0, 0, 400, 300}},         // smaller than the page
+                         testing::Values(FitCase{1920, 1080, {320, 60, 1280, 960}},    // twice, not 2.25 times
+                                         FitCase{1280, 1024, {0, 32, 1280, 960}},      // twice is the fit
+                                         FitCase{1920, 1200, {320, 120, 1280, 960}},   // twice: four fifths of 2.5
+                                         FitCase{2560, 1440, {320, 0, 1920, 1440}},    // three times
+                                         FitCase{3840, 2160, {640, 120, 2560, 1920}},  // four, not 4.5
+                                         FitCase{800, 600, {80, 60, 640, 480}},        // once, not 1.25
+                                         FitCase{1366, 768, {171, 0, 1024, 768}},      // once would be 5/8: fit
+                                         FitCase{1280, 720, {160, 0, 960, 720}},       // once would be 2/3: fit
+                                         FitCase{400, 300, {0, 0, 400, 300}},          // smaller than the page
                                          FitCase{0, 480, {0, 0, 0, 0}}));
 
 TEST(ExpandPalette, OpaqueRedGreenBlue) {
@@ -156,26 +156,25 @@ TEST_P(ScaleTest, NearestPixelInsideThePlacementOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, ScaleTest,
-    testing::Combine(testing::Values(ScaleCase{"Once", 640, 480, 800, 600, true},
-                                     ScaleCase{"Twice", 640, 480, 1920, 1080, true},
-                                     ScaleCase{"ThreeTimes", 640, 480, 2000, 1500, true},
-                                     ScaleCase{"Fit1366", 640, 480, 1366, 768, true},
-                                     ScaleCase{"FitWide", 640, 480, 1920, 1080, false},
-                                     ScaleCase{"Smaller", 640, 480, 400, 100, true},
-                                     // Rows that are no whole number of the wide loops' 64 pixels.
-                                     ScaleCase{"OddTwice", 67, 13, 150, 30, true},
-                                     ScaleCase{"OddFit", 67, 13, 151, 31, false},
-                                     ScaleCase{"OddOnce", 67, 13, 67, 13, true}),
-                     testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<ScaleCase, bool>>& info) {
-      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Baseline" : "Wide");
-    });
+INSTANTIATE_TEST_SUITE_P(Placements, ScaleTest,
+                         testing::Combine(testing::Values(ScaleCase{"Once", 640, 480, 800, 600, true},
+                                                          ScaleCase{"Twice", 640, 480, 1920, 1080, true},
+                                                          ScaleCase{"ThreeTimes", 640, 480, 2000, 1500, true},
+                                                          ScaleCase{"Fit1366", 640, 480, 1366, 768, true},
+                                                          ScaleCase{"FitWide", 640, 480, 1920, 1080, false},
+                                                          ScaleCase{"Smaller", 640, 480, 400, 100, true},
+                                                          // Rows that are no whole number of the wide loops' 64 pixels.
+                                                          ScaleCase{"OddTwice", 67, 13, 150, 30, true},
+                                                          ScaleCase{"OddFit", 67, 13, 151, 31, false},
+                                                          ScaleCase{"OddOnce", 67, 13, 67, 13, true}),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<ScaleCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Baseline" : "Wide");
+                         });
 
-INSTANTIATE_TEST_SUITE_P(Loops, PixelLoops, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
-  return info.param ? "Baseline" : "Wide";
-});
+INSTANTIATE_TEST_SUITE_P(Loops, PixelLoops, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Baseline" : "Wide"; });
 
 TEST(FillBars, EverythingButThePlacement) {
   constexpr uint32_t page = 0x11111111u, black = 0xFF000000u;

@@ -55,8 +55,8 @@ TEST(RandomTest, RandomizeUnderASeedGivesBasePlusCallNumber) {
 }
 
 TEST(RoundTest, HalvesGoToTheEvenNeighbour) {
-  const std::vector<std::pair<double, int32_t>> cases = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {0.49999, 0}, {2.6, 3}, {-2.6, -3}, {70.0, 70}};
+  const std::vector<std::pair<double, int32_t>> cases = {{0.5, 0},   {1.5, 2},     {2.5, 2}, {-0.5, 0},  {-1.5, -2},
+                                                         {-2.5, -2}, {0.49999, 0}, {2.6, 3}, {-2.6, -3}, {70.0, 70}};
   for (const auto& [x, expected] : cases) EXPECT_EQ(Round(x), expected) << x;
 }
 

@@ -2,7 +2,6 @@
 // size in the directory, each image where the directory says and as the system
 // reads icon images, the tile opaque and its corners see-through.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,7 +22,8 @@ class IconFile : public testing::Test {
   static void SetUpTestSuite() {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("korvane-icon-" + std::to_string(getpid()) + ".ico")).string();
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + KORVANE_IMAGEGEN + "' --icon '" + path + "'";
+    const std::string command =
+        std::string("ASAN_OPTIONS=detect_leaks=0 '") + KORVANE_IMAGEGEN + "' --icon '" + path + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(path, std::ios::binary);
     bytes_ = new std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

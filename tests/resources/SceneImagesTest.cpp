@@ -59,7 +59,7 @@ TEST_F(SceneImages, PaletteKeepsTheFixedLayout) {
   using C = std::array<int, 3>;
   const C black{0, 0, 0};
   EXPECT_EQ(rgb(0), black);
-  const C low[9] = {{128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},   {128, 0, 128},
+  const C low[9] = {{128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},    {128, 0, 128},
                     {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(rgb(1 + i), low[i]) << "entry " << 1 + i;
   for (int i = 140; i <= 239; ++i) EXPECT_EQ(rgb(i), black) << "entry " << i;
@@ -103,7 +103,9 @@ TEST_F(SceneImages, EveryPictureIsSubstantial) {
 
 TEST_F(SceneImages, HullIsOpenAroundTheNozzlesWhereTheFlamesAttach) {
   const int w = Image(0).Width;
-  struct Nozzle { int firstRow, lastRow, exitX; };
+  struct Nozzle {
+    int firstRow, lastRow, exitX;
+  };
   for (const Nozzle& z : {Nozzle{17, 68, w - 95}, Nozzle{380, 431, w - 5}}) {
     bool black = false;
     for (int y = z.firstRow; y <= z.lastRow; ++y) {

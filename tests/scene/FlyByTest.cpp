@@ -106,8 +106,8 @@ TEST(FlyBy, WobbleIndexFollowsThePositionAndStaysInRange) {
   };
   // Wobble 35 sin k: 258 -> -34, 280 -> -34, 2 -> 1, 0 -> 0, 112 -> 32; the
   // wrong signs' indices 358 and 248 give -1 and -32.
-  for (const Case& c : {Case{-151, 258}, Case{-500, 280}, Case{-999, 2}, Case{-1000, 0}, Case{-1001, 2},
-                        Case{-1180, 0}, Case{-1181, 2}, Case{-123456, 112}}) {
+  for (const Case& c : {Case{-151, 258}, Case{-500, 280}, Case{-999, 2}, Case{-1000, 0}, Case{-1001, 2}, Case{-1180, 0},
+                        Case{-1181, 2}, Case{-123456, 112}}) {
     SCOPED_TRACE(c.hullX);
     f.HullX = c.hullX;
     f.FlameFrame = 26;
@@ -158,8 +158,8 @@ TEST(FlyBy, BothFlamesBurnAtTheirPlacesBehindTheHull) {
   };
   // 140 raises the hull 34 rows, cutting the first flame at the top; 40 cuts
   // it at the left; 489 puts the second one at the right edge.
-  for (const Case& c : {Case{490, 26, false}, Case{489, 28, true}, Case{300, 27, true}, Case{140, 27, true},
-                        Case{40, 28, true}}) {
+  for (const Case& c :
+       {Case{490, 26, false}, Case{489, 28, true}, Case{300, 27, true}, Case{140, 27, true}, Case{40, 28, true}}) {
     SCOPED_TRACE(c.hullRight);
     f.HullX = c.hullRight - 640;
     f.FlameFrame = c.flame;

@@ -20,8 +20,7 @@ TEST(FrameStep, EachFrameTogglesThePageFlagAndSways) {
     EXPECT_EQ(scene.form.GdiPageVisible, n % 2 == 1);
     sway.push_back(scene.form.FooterSway);
   }
-  const std::vector<int32_t> expected = {1, 2, 3, 4, 5, 4, 3, 2, 1, 0, -1,
-                                         -2, -3, -4, -5, -4, -3, -2, -1, 0, 1, 2};
+  const std::vector<int32_t> expected = {1, 2, 3, 4, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -4, -3, -2, -1, 0, 1, 2};
   EXPECT_EQ(sway, expected);
 }
 

@@ -149,7 +149,9 @@ Ink Draw(ShippedScene& scene, const std::vector<Placed>& texts) {
 }
 
 // Both passes of a line: the edge at (x, y), the face at (x + 1, y + 1).
-std::vector<Placed> Twice(int32_t x, int32_t y, const std::string& text) { return {{x, y, text}, {x + 1, y + 1, text}}; }
+std::vector<Placed> Twice(int32_t x, int32_t y, const std::string& text) {
+  return {{x, y, text}, {x + 1, y + 1, text}};
+}
 
 std::vector<Placed> Digits() {
   std::vector<Placed> digits;
@@ -195,9 +197,9 @@ TEST(ShippedPanel, EveryCharacterOfTheScenesTextsHasAGlyphOfItsOwn) {
     const std::string* text;
     int32_t pixels;  // 24, 12 and 10 points at 96 dpi
   };
-  std::vector<Sized> texts = {{&Headline, 32}, {&AdLine1, 16}, {&AdLine2, 16}, {&AdLine3, 16}, {&Contact, 16},
-                              {&PriceLine, 16}, {&PriceFigure, 16}, {&SpeedLine, 16}, {&SlowerHint, 16},
-                              {&FasterHint, 16}, {&Footer, 13}};
+  std::vector<Sized> texts = {{&Headline, 32},   {&AdLine1, 16},    {&AdLine2, 16},     {&AdLine3, 16},
+                              {&Contact, 16},    {&PriceLine, 16},  {&PriceFigure, 16}, {&SpeedLine, 16},
+                              {&SlowerHint, 16}, {&FasterHint, 16}, {&Footer, 13}};
   for (const std::string& digit : Digit) texts.push_back({&digit, 16});
   for (const Sized& sized : texts) {
     for (size_t i = 0; i < sized.text->size();) {
@@ -272,8 +274,8 @@ TEST(ShippedPanel, AtEverySpeedLevelTheBracketsClearTheDigitsOnTheFrame) {
   ShippedScene scene;
   const Span opening = Columns(Draw(scene, Twice(200, 350, UpToOpeningBracket())));
   const Span digits = Columns(Draw(scene, Digits()));
-  const Span closing = Columns(Minus(Draw(scene, Twice(200, 350, PanelTexts::SpeedLine)),
-                                     Draw(scene, Twice(200, 350, UpToOpeningBracket()))));
+  const Span closing = Columns(
+      Minus(Draw(scene, Twice(200, 350, PanelTexts::SpeedLine)), Draw(scene, Twice(200, 350, UpToOpeningBracket()))));
   TKORVANE& f = scene.form;
   f.PanelX = 0;
   f.PanelFloatY = 0.0;

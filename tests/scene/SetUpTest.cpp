@@ -37,8 +37,7 @@ TEST(SceneSetUp, OpensWithTheFlyByAndTheSetUpValues) {
   EXPECT_EQ(f.SpeedDisplayTicks, 0);
   EXPECT_EQ(f.ScrollPhaseY, 90);
   EXPECT_EQ(f.BannerSeqLast, 38);
-  for (int32_t i = 0; i < 39; ++i)
-    EXPECT_EQ(f.BannerSequence[size_t(i)], i < 30 ? i % 3 + 1 : i - 26) << i;
+  for (int32_t i = 0; i < 39; ++i) EXPECT_EQ(f.BannerSequence[size_t(i)], i < 30 ? i % 3 + 1 : i - 26) << i;
   for (TDGCStarField* field : {&f.DGCStarField1, &f.DGCStarField2, &f.DGCStarField3}) {
     EXPECT_EQ(field->Velocity, 3);
     EXPECT_FALSE(field->Erase);
@@ -85,8 +84,8 @@ TEST(SceneSetUp, SineTablesAreExactAtTheTies) {
     EXPECT_EQ(f.WobbleTable[size_t(i)], -18);
     EXPECT_EQ(f.ColumnWaveTable[size_t(i)], -38);
   }
-  EXPECT_EQ(f.WobbleTable[45], 25);   // 24.75
-  EXPECT_EQ(f.ScrollTable[1], 1);     // 1.22
+  EXPECT_EQ(f.WobbleTable[45], 25);  // 24.75
+  EXPECT_EQ(f.ScrollTable[1], 1);    // 1.22
   EXPECT_EQ(f.ScrollTable[359], -1);
 }
 

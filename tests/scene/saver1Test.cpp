@@ -24,9 +24,9 @@ int64_t CountCalls(const headless::RecordingOs& os, const std::string& call) {
 void SetPassword(Scene& scene, bool withLibrary, void* entry) {
   StoreDword(scene.backend.Registry, "Control Panel\\desktop", "ScreenSaveUsePassword", 1);
   if (withLibrary)
-    scene.backend.Os.AddLibrary("C:\\WINDOWS\\system32\\PASSWORD.CPL",
-                                entry ? std::map<std::string, void*>{{"VerifyScreenSavePwd", entry}}
-                                      : std::map<std::string, void*>{});
+    scene.backend.Os.AddLibrary(
+        "C:\\WINDOWS\\system32\\PASSWORD.CPL",
+        entry ? std::map<std::string, void*>{{"VerifyScreenSavePwd", entry}} : std::map<std::string, void*>{});
 }
 }  // namespace
 
@@ -36,8 +36,8 @@ TEST(Keys, SpeedKeysClampAndEveryOtherCharacterEnds) {
     char key;
     int32_t after;  // -1: the saver closes
   };
-  const Case cases[] = {{4, '-', 3}, {4, '=', 5}, {0, '-', 0}, {6, '=', 6}, {1, '-', 0},
-                        {4, '+', -1}, {4, '_', -1}, {4, '\r', -1}, {4, ' ', -1}, {4, '\b', -1},
+  const Case cases[] = {{4, '-', 3},  {4, '=', 5},  {0, '-', 0},     {6, '=', 6},  {1, '-', 0},
+                        {4, '+', -1}, {4, '_', -1}, {4, '\r', -1},   {4, ' ', -1}, {4, '\b', -1},
                         {4, 'a', -1}, {4, '0', -1}, {4, '\x1b', -1}, {0, 'x', -1}};
   for (const Case& c : cases) {
     Scene scene;
@@ -67,14 +67,12 @@ TEST(Keys, VelocitiesFollowInTheNextFrameButNotAtZero) {
   f.FormKeyPress('=');
   EXPECT_EQ(f.DGCStarField1.Velocity, 1);
   scene.Frame();
-  for (TDGCStarField* field : {&f.DGCStarField1, &f.DGCStarField2, &f.DGCStarField3})
-    EXPECT_EQ(field->Velocity, 2);
+  for (TDGCStarField* field : {&f.DGCStarField1, &f.DGCStarField2, &f.DGCStarField3}) EXPECT_EQ(field->Velocity, 2);
   f.FormKeyPress('-');
   f.FormKeyPress('-');
   EXPECT_EQ(f.SpeedLevel, 0);
   scene.Frame();
-  for (TDGCStarField* field : {&f.DGCStarField1, &f.DGCStarField2, &f.DGCStarField3})
-    EXPECT_EQ(field->Velocity, 2);
+  for (TDGCStarField* field : {&f.DGCStarField1, &f.DGCStarField2, &f.DGCStarField3}) EXPECT_EQ(field->Velocity, 2);
   // A further key restarts the twenty frames.
   for (int32_t n = 0; n < 5; ++n) scene.Frame();
   f.FormKeyPress('-');
@@ -171,17 +169,14 @@ TEST(Exit, PasswordPaths) {
   };
   const Case cases[] = {
       {"no key", [](Scene&) {}, true, 0},
-      {"no value",
-       [](Scene& s) { s.backend.Registry.CreateKey("Control Panel\\desktop"); }, true, 0},
+      {"no value", [](Scene& s) { s.backend.Registry.CreateKey("Control Panel\\desktop"); }, true, 0},
       {"a string",
        [](Scene& s) {
          s.backend.Registry.CreateKey("Control Panel\\desktop");
-         s.backend.Registry.WriteValue("Control Panel\\desktop", "ScreenSaveUsePassword",
-                                       RegValue{RegSz, {'1', 0}});
+         s.backend.Registry.WriteValue("Control Panel\\desktop", "ScreenSaveUsePassword", RegValue{RegSz, {'1', 0}});
        },
        true, 0},
-      {"zero",
-       [](Scene& s) { StoreDword(s.backend.Registry, "Control Panel\\desktop", "ScreenSaveUsePassword", 0); },
+      {"zero", [](Scene& s) { StoreDword(s.backend.Registry, "Control Panel\\desktop", "ScreenSaveUsePassword", 0); },
        true, 0},
       {"no library", [](Scene& s) { SetPassword(s, false, nullptr); }, true, 0},
       {"no entry point", [](Scene& s) { SetPassword(s, true, nullptr); }, true, 0},

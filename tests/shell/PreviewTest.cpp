@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/headless/Backend.h"
+#include "shell/Preview.h"
 #include "shell/SpeedStore.h"
 #include "shell/Startup.h"
-#include "shell/Preview.h"
 
 namespace {
 
@@ -215,8 +215,10 @@ TEST_F(WipeTest, FourSweepsMakeOneCycleOfTwiceWidthPlusHeightSteps) {
     TWipePhase phase;
     int32_t direction, linePos;
   };
-  const SweepEnd ends[] = {{H, RevealSweep, -1, W}, {H + W, BlackSweep, -1, H},
-                           {2 * H + W, RevealSweep, 1, 0}, {2 * (H + W), BlackSweep, 1, 0}};
+  const SweepEnd ends[] = {{H, RevealSweep, -1, W},
+                           {H + W, BlackSweep, -1, H},
+                           {2 * H + W, RevealSweep, 1, 0},
+                           {2 * (H + W), BlackSweep, 1, 0}};
   int32_t step = 0;
   for (int cycle = 0; cycle < 2; ++cycle) {
     for (const SweepEnd& end : ends) {

@@ -16,7 +16,7 @@ struct EntryCase {
   TSaverMode mode;
   WindowHandle parent;
   WindowHandle foreground;
-  const char* ran;           // the runner called, "" for none
+  const char* ran;  // the runner called, "" for none
   bool bringsForegroundBack;
 };
 
@@ -91,17 +91,18 @@ TEST_F(ChangePasswordTest, CallsTheSystemDialogWithItsArgumentsAndUnloads) {
     const char* directory;
     const char* library;
   };
-  for (const DirectoryCase& c : {DirectoryCase{"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM\\MPR.DLL"},
-                                 DirectoryCase{"C:\\WINDOWS\\SYSTEM\\", "C:\\WINDOWS\\SYSTEM\\MPR.DLL"},
-                                 DirectoryCase{"", "MPR.DLL"}}) {
+  for (const DirectoryCase& c :
+       {DirectoryCase{"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM\\MPR.DLL"},
+        DirectoryCase{"C:\\WINDOWS\\SYSTEM\\", "C:\\WINDOWS\\SYSTEM\\MPR.DLL"}, DirectoryCase{"", "MPR.DLL"}}) {
     SCOPED_TRACE(c.directory);
     headless::Backend system;
     system.Os.SystemDirectory = c.directory;
     system.Os.AddLibrary(c.library, {{"PwdChangePasswordA", reinterpret_cast<void*>(&FakePwdChangePassword)}});
     lastPasswordCall = {};
     ChangePassword(system.Os);
-    EXPECT_EQ(system.Os.Calls, (std::vector<std::string>{"GetSystemDirectory", std::string("LoadLibrary(") + c.library + ")",
-                                                         "GetProcAddress(PwdChangePasswordA)", "FreeLibrary"}));
+    EXPECT_EQ(system.Os.Calls,
+              (std::vector<std::string>{"GetSystemDirectory", std::string("LoadLibrary(") + c.library + ")",
+                                        "GetProcAddress(PwdChangePasswordA)", "FreeLibrary"}));
     EXPECT_EQ(lastPasswordCall.count, 1);
     EXPECT_EQ(lastPasswordCall.provider, "SCRSAVE");
     EXPECT_EQ(lastPasswordCall.owner, 1234u);

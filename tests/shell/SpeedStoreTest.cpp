@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "RegistrySample.h"
 #include "TempFolder.h"
 #include "platform/headless/Backend.h"
 #include "platform/linux/RegistryFile.h"
@@ -40,23 +41,20 @@ const RegValue StringThree{RegSz, {'3', 0, 0, 0}};
 
 INSTANTIATE_TEST_SUITE_P(
     StoredValues, SpeedReadersTest,
-    testing::Values(ReaderCase{"NoKey", Stored::NoKey, {}, std::nullopt, 5, 4},
-                    ReaderCase{"NoValue", Stored::NoValue, {}, std::nullopt, 5, 4},
-                    ReaderCase{"StringThree", Stored::Value, StringThree, std::nullopt, 5, 4},
-                    ReaderCase{"ShortDword", Stored::Value, RegValue{RegDword, {3}}, std::nullopt, 5, 4},
-                    ReaderCase{"Binary", Stored::Value, RegValue{RegBinary, {3, 0, 0, 0}}, std::nullopt, 5, 4},
-                    ReaderCase{"Lowest", Stored::Value, Dword(INT32_MIN), 0, 1000, 1},
-                    ReaderCase{"MinusSeven", Stored::Value, Dword(-7), 0, 1000, 1},
-                    ReaderCase{"MinusOne", Stored::Value, Dword(-1), 0, 1000, 1},
-                    ReaderCase{"Zero", Stored::Value, Dword(0), 0, 1000, 1},
-                    ReaderCase{"One", Stored::Value, Dword(1), 1, 500, 2},
-                    ReaderCase{"Two", Stored::Value, Dword(2), 2, 100, 3},
-                    ReaderCase{"Three", Stored::Value, Dword(3), 3, 20, 4},
-                    ReaderCase{"Four", Stored::Value, Dword(4), 4, 5, 5},
-                    ReaderCase{"Five", Stored::Value, Dword(5), 5, 0, 6},
-                    ReaderCase{"Six", Stored::Value, Dword(6), 5, 0, 6},
-                    ReaderCase{"Nine", Stored::Value, Dword(9), 5, 0, 6},
-                    ReaderCase{"Highest", Stored::Value, Dword(INT32_MAX), 5, 0, 6}),
+    testing::Values(
+        ReaderCase{"NoKey", Stored::NoKey, {}, std::nullopt, 5, 4},
+        ReaderCase{"NoValue", Stored::NoValue, {}, std::nullopt, 5, 4},
+        ReaderCase{"StringThree", Stored::Value, StringThree, std::nullopt, 5, 4},
+        ReaderCase{"ShortDword", Stored::Value, RegValue{RegDword, {3}}, std::nullopt, 5, 4},
+        ReaderCase{"Binary", Stored::Value, RegValue{RegBinary, {3, 0, 0, 0}}, std::nullopt, 5, 4},
+        ReaderCase{"Lowest", Stored::Value, Dword(INT32_MIN), 0, 1000, 1},
+        ReaderCase{"MinusSeven", Stored::Value, Dword(-7), 0, 1000, 1},
+        ReaderCase{"MinusOne", Stored::Value, Dword(-1), 0, 1000, 1},
+        ReaderCase{"Zero", Stored::Value, Dword(0), 0, 1000, 1}, ReaderCase{"One", Stored::Value, Dword(1), 1, 500, 2},
+        ReaderCase{"Two", Stored::Value, Dword(2), 2, 100, 3}, ReaderCase{"Three", Stored::Value, Dword(3), 3, 20, 4},
+        ReaderCase{"Four", Stored::Value, Dword(4), 4, 5, 5}, ReaderCase{"Five", Stored::Value, Dword(5), 5, 0, 6},
+        ReaderCase{"Six", Stored::Value, Dword(6), 5, 0, 6}, ReaderCase{"Nine", Stored::Value, Dword(9), 5, 0, 6},
+        ReaderCase{"Highest", Stored::Value, Dword(INT32_MAX), 5, 0, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpeedStoreTest, TheWriterCreatesTheKeyAndStoresThePosition) {
@@ -98,8 +96,12 @@ TEST(SpeedStoreTest, OverTheRegistryFile) {
     std::string text;
     int32_t speedLevel;
   };
-  for (const FileCase& c : {FileCase{header + "\"Speed\"=\"3\"\r\n", 4}, FileCase{header + "\"Speed\"=dword:fffffff9\r\n", 1},
-                            FileCase{header + "\"Speed\"=dword:00000009\r\n", 6}, FileCase{"garbage", 4}}) {
+  for (const FileCase& c :
+       {FileCase{header + "\"Speed\"=\"3\"\r\n", 4}, FileCase{header + "\"Speed\"=dword:fffffff9\r\n", 1},
+        FileCase{header + "\"Speed\"=dword:00000009\r\n", 6},
+        // Speed 5 exported by Wine's registry editor, and speed 2 in an 8-bit file.
+        FileCase{RegistryFixture("wine-export.reg"), 6}, FileCase{RegistryFixture("regedit4.reg"), 3},
+        FileCase{"garbage", 4}}) {
     SCOPED_TRACE(c.text);
     WriteFile(path, c.text);
     RegistryFile file(path);
@@ -114,6 +116,28 @@ TEST(SpeedStoreTest, OverTheRegistryFile) {
     EXPECT_STREQ(e.what(), "Failed to set data for 'Speed'");
   }
   EXPECT_EQ(ReadFile(path), "garbage");
+}
+
+// The dialog's write into a file the registry editor exported keeps it the
+// editor's: UTF-16 with its byte-order mark and CRLF, every other value as it was.
+TEST(SpeedStoreTest, TheEditorsExportTakesTheDialogsWrite) {
+  TempFolder folder;
+  const std::string path = folder.Path("registry.reg");
+  const std::string exported = RegistryFixture("wine-export.reg");
+  ASSERT_FALSE(exported.empty()) << "fixture missing";
+  WriteFile(path, exported);
+  RegistryFile file(path);
+  EXPECT_EQ(ReadDialogSpeedPosition(file), 5);
+  StoreSpeed(file, 1);
+  EXPECT_EQ(ReadDialogSpeedPosition(file), 1);
+  auto wide = [](std::string_view ascii) {
+    std::string bytes;
+    for (char c : ascii) bytes += {c, '\0'};
+    return bytes;
+  };
+  std::string expected = exported;
+  expected.replace(expected.find(wide("dword:00000005")), wide("dword:00000005").size(), wide("dword:00000001"));
+  EXPECT_EQ(ReadFile(path), expected);
 }
 
 }  // namespace

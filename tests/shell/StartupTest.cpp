@@ -63,14 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Any first character is dropped; only a-z are upper-cased.
         ParseCase{{"/c"}, smConfigure, 0, Fg}, ParseCase{{"-C"}, smConfigure, 0, Fg},
         ParseCase{{"xc"}, smConfigure, 0, Fg}, ParseCase{{"cc"}, smConfigure, 0, Fg},
-        ParseCase{{"\xC3\xA9" "c"}, smConfigure, 0, Fg},  // a two-byte first character
+        ParseCase{{"\xC3\xA9"
+                   "c"},
+                  smConfigure,
+                  0,
+                  Fg},  // a two-byte first character
         ParseCase{{"/c", "1234"}, smConfigure, 0, Fg},
         // The system's Settings button: /c:<n> owned by window n when it is one,
         // else by the foreground window; a second argument changes nothing.
-        ParseCase{{"/c:60817415"}, smConfigure, 0, SettingsPage}, ParseCase{{"-C:0x3A00007"}, smConfigure, 0, SettingsPage},
-        ParseCase{{"/c:1234"}, smConfigure, 0, Fg}, ParseCase{{"/c:"}, smConfigure, 0, Fg},
-        ParseCase{{"/c:abc"}, smConfigure, 0, Fg}, ParseCase{{"/c:0"}, smConfigure, 0, Fg},
-        ParseCase{{"/c:60817415", "1234"}, smConfigure, 0, SettingsPage},
+        ParseCase{{"/c:60817415"}, smConfigure, 0, SettingsPage},
+        ParseCase{{"-C:0x3A00007"}, smConfigure, 0, SettingsPage}, ParseCase{{"/c:1234"}, smConfigure, 0, Fg},
+        ParseCase{{"/c:"}, smConfigure, 0, Fg}, ParseCase{{"/c:abc"}, smConfigure, 0, Fg},
+        ParseCase{{"/c:0"}, smConfigure, 0, Fg}, ParseCase{{"/c:60817415", "1234"}, smConfigure, 0, SettingsPage},
         // /p:<n> and /a:<n> take the window after the colon; a bad one is 0, as with /p abc.
         ParseCase{{"/p:1234"}, smPreview, 1234, 0}, ParseCase{{"/P:0x3a00007", "99"}, smPreview, SettingsPage, 0},
         ParseCase{{"/p:"}, smPreview, 0, 0}, ParseCase{{"/a:$1F"}, smChangePassword, 31, 0},
@@ -81,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"/:C"}, smRun, 0, Fg}, ParseCase{{"/:"}, smRun, 0, Fg},
         ParseCase{{"/\xC3\xA7"}, smRun, 0, Fg},  // non-ASCII letters keep their case
         ParseCase{{"/p", "1234"}, smPreview, 1234, 0}, ParseCase{{"/P", "1234", "extra"}, smPreview, 1234, 0},
-        ParseCase{{"/p"}, smRun, 0, Fg},
-        ParseCase{{"/a", "1234"}, smChangePassword, 1234, 0}, ParseCase{{"/a"}, smRun, 0, Fg},
+        ParseCase{{"/p"}, smRun, 0, Fg}, ParseCase{{"/a", "1234"}, smChangePassword, 1234, 0},
+        ParseCase{{"/a"}, smRun, 0, Fg},
         // The window argument, through the run-time's conversion; failures give 0.
         ParseCase{{"/p", "abc"}, smPreview, 0, 0}, ParseCase{{"/p", "0"}, smPreview, 0, 0},
         ParseCase{{"/p", ""}, smPreview, 0, 0}, ParseCase{{"/p", "$1F"}, smPreview, 31, 0},
         ParseCase{{"/p", "$1f"}, smPreview, 31, 0}, ParseCase{{"/p", "+12"}, smPreview, 12, 0},
         ParseCase{{"/p", "-5"}, smPreview, WindowHandle(-5), 0},
-        ParseCase{{"/p", "2147483647"}, smPreview, 2147483647u, 0},
-        ParseCase{{"/p", "2147483648"}, smPreview, 0, 0}, ParseCase{{"/p", "12 "}, smPreview, 0, 0},
+        ParseCase{{"/p", "2147483647"}, smPreview, 2147483647u, 0}, ParseCase{{"/p", "2147483648"}, smPreview, 0, 0},
+        ParseCase{{"/p", "12 "}, smPreview, 0, 0},
         // Window ids as X tools print them.
         ParseCase{{"/a", "0x10"}, smChangePassword, 16, 0}, ParseCase{{"/p", "0x3a00007"}, smPreview, SettingsPage, 0},
         ParseCase{{"/p", "0XFFFFFFFF"}, smPreview, 0xFFFFFFFFu, 0}, ParseCase{{"/p", "0x"}, smPreview, 0, 0},
@@ -135,23 +139,23 @@ TEST_P(SplitCommandLineTest, SplitsAsTheSystemDoes) {
   EXPECT_EQ(SplitCommandLine(GetParam().commandLine), GetParam().arguments);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, SplitCommandLineTest,
-    testing::Values(
-        SplitCase{"", {}}, SplitCase{"korvane.scr", {"korvane.scr"}},
-        SplitCase{"korvane.scr /p 1234", {"korvane.scr", "/p", "1234"}},
-        SplitCase{"korvane.scr \t /s  \t", {"korvane.scr", "/s"}},
-        // A quoted program path keeps its blanks and its backslashes as they stand.
-        SplitCase{R"("C:\Program Files\Velthorn\korvane.scr" /c:1234)",
-                  {R"(C:\Program Files\Velthorn\korvane.scr)", "/c:1234"}},
-        SplitCase{R"("C:\a b\"x)", {R"(C:\a b\)", "x"}},
-        SplitCase{R"(k "two words" "/p" 12)", {"k", "two words", "/p", "12"}},
-        SplitCase{R"(k ab"c d"e)", {"k", "abc de"}}, SplitCase{R"(k "")", {"k", ""}},
-        SplitCase{R"(k "unclosed quote)", {"k", "unclosed quote"}},
-        // Backslashes count only before a quote.
-        SplitCase{R"(k a\b c\\d)", {"k", R"(a\b)", R"(c\\d)"}}, SplitCase{R"(k a\"b)", {"k", R"(a"b)"}},
-        SplitCase{R"(k a\\"b c")", {"k", R"(a\b c)"}}, SplitCase{R"(k a\\\"b)", {"k", R"(a\"b)"}},
-        SplitCase{R"(k "dir\\" next)", {"k", R"(dir\)", "next"}},
-        SplitCase{R"(k "say ""hi""")", {"k", R"(say "hi")"}}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, SplitCommandLineTest,
+                         testing::Values(SplitCase{"", {}}, SplitCase{"korvane.scr", {"korvane.scr"}},
+                                         SplitCase{"korvane.scr /p 1234", {"korvane.scr", "/p", "1234"}},
+                                         SplitCase{"korvane.scr \t /s  \t", {"korvane.scr", "/s"}},
+                                         // A quoted program path keeps its blanks and its backslashes as they stand.
+                                         SplitCase{R"("C:\Program Files\Velthorn\korvane.scr" /c:1234)",
+                                                   {R"(C:\Program Files\Velthorn\korvane.scr)", "/c:1234"}},
+                                         SplitCase{R"("C:\a b\"x)", {R"(C:\a b\)", "x"}},
+                                         SplitCase{R"(k "two words" "/p" 12)", {"k", "two words", "/p", "12"}},
+                                         SplitCase{R"(k ab"c d"e)", {"k", "abc de"}}, SplitCase{R"(k "")", {"k", ""}},
+                                         SplitCase{R"(k "unclosed quote)", {"k", "unclosed quote"}},
+                                         // Backslashes count only before a quote.
+                                         SplitCase{R"(k a\b c\\d)", {"k", R"(a\b)", R"(c\\d)"}},
+                                         SplitCase{R"(k a\"b)", {"k", R"(a"b)"}},
+                                         SplitCase{R"(k a\\"b c")", {"k", R"(a\b c)"}},
+                                         SplitCase{R"(k a\\\"b)", {"k", R"(a\"b)"}},
+                                         SplitCase{R"(k "dir\\" next)", {"k", R"(dir\)", "next"}},
+                                         SplitCase{R"(k "say ""hi""")", {"k", R"(say "hi")"}}));
 
 }  // namespace

@@ -57,9 +57,10 @@ TEST_F(ConfigDialogTest, OpensAtTheStoredPositionAndNamesIt) {
     int32_t position;
     const char* label;
   };
-  for (const OpenCase& c : {OpenCase{std::nullopt, 4, "조금 빠름"}, OpenCase{0, 0, "아주 느림"}, OpenCase{1, 1, "조금 느림"},
-                            OpenCase{2, 2, "느림"}, OpenCase{3, 3, "빠름"}, OpenCase{4, 4, "조금 빠름"},
-                            OpenCase{5, 5, "아주 빠름"}, OpenCase{-7, 0, "아주 느림"}, OpenCase{9, 5, "아주 빠름"}}) {
+  for (const OpenCase& c :
+       {OpenCase{std::nullopt, 4, "조금 빠름"}, OpenCase{0, 0, "아주 느림"}, OpenCase{1, 1, "조금 느림"},
+        OpenCase{2, 2, "느림"}, OpenCase{3, 3, "빠름"}, OpenCase{4, 4, "조금 빠름"}, OpenCase{5, 5, "아주 빠름"},
+        OpenCase{-7, 0, "아주 느림"}, OpenCase{9, 5, "아주 빠름"}}) {
     SCOPED_TRACE(c.stored.value_or(-100));
     headless::MemoryRegistry registry;
     if (c.stored) {

@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/Rtl.h"
 #include "platform/dgc/DGCScreen.h"
 #include "platform/headless/Backend.h"
 #include "platform/vcl/Application.h"
-#include "platform/Rtl.h"
 #include "starfield/DGCStar.h"
 
 namespace {
@@ -21,9 +21,7 @@ namespace {
 constexpr uint32_t Seed = 4242;
 
 // The palette index of a depth band.
-uint8_t BandColor(int32_t z) {
-  return z <= 50 ? 244 : z <= 100 ? 243 : z <= 150 ? 242 : z <= 200 ? 241 : 240;
-}
+uint8_t BandColor(int32_t z) { return z <= 50 ? 244 : z <= 100 ? 243 : z <= 150 ? 242 : z <= 200 ? 241 : 240; }
 
 struct Pixel {
   int32_t X, Y;
@@ -228,14 +226,12 @@ TEST_P(PlaceStars, DrawsInOrderWithinTheRanges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StarField, PlaceStars,
-                         ::testing::Values(Placement{"Horizontal", Horizontal, false},
-                                           Placement{"HorizontalColored", Horizontal, true},
-                                           Placement{"Vertical", Vertical, false},
-                                           Placement{"VerticalColored", Vertical, true},
-                                           Placement{"ThreeD", ThreeD, false},
-                                           Placement{"ThreeDColored", ThreeD, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    StarField, PlaceStars,
+    ::testing::Values(Placement{"Horizontal", Horizontal, false}, Placement{"HorizontalColored", Horizontal, true},
+                      Placement{"Vertical", Vertical, false}, Placement{"VerticalColored", Vertical, true},
+                      Placement{"ThreeD", ThreeD, false}, Placement{"ThreeDColored", ThreeD, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Projection and edges ---------------------------------------------------
 
@@ -270,25 +266,24 @@ TEST_P(ThreeDProjection, PlotsAtTheScaledOffsetOrRespawns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StarField, ThreeDProjection,
-    ::testing::Values(Projection{"Depth128AtItsOwnOffset", 50, -30, 128, true, 370, 210},
-                      Projection{"Depth255AtAboutHalf", 100, -100, 255, true, 370, 190},
-                      Projection{"TruncatesTowardZero", -1, -1, 255, true, 320, 240},
-                      Projection{"HalvesTruncateTowardZero", -3, 5, 255, true, 319, 242},
-                      Projection{"Depth1", 1, -1, 1, true, 448, 112},
-                      Projection{"ProjectedOutside", -319, 0, 64, false, 0, 0},
-                      Projection{"Depth0", 10, 10, 0, false, 0, 0},
-                      Projection{"Depth256", 10, 10, 256, false, 0, 0},
-                      Projection{"NegativeDepth", 10, 10, -1, false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StarField, ThreeDProjection,
+                         ::testing::Values(Projection{"Depth128AtItsOwnOffset", 50, -30, 128, true, 370, 210},
+                                           Projection{"Depth255AtAboutHalf", 100, -100, 255, true, 370, 190},
+                                           Projection{"TruncatesTowardZero", -1, -1, 255, true, 320, 240},
+                                           Projection{"HalvesTruncateTowardZero", -3, 5, 255, true, 319, 242},
+                                           Projection{"Depth1", 1, -1, 1, true, 448, 112},
+                                           Projection{"ProjectedOutside", -319, 0, 64, false, 0, 0},
+                                           Projection{"Depth0", 10, 10, 0, false, 0, 0},
+                                           Projection{"Depth256", 10, 10, 256, false, 0, 0},
+                                           Projection{"NegativeDepth", 10, 10, -1, false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EdgeCase {
   const char* name;
   TStarMode mode;
   bool towards;
   int32_t x, y, z;  // the star before the pass
-  bool plotted;      // at (px, py); for a flat star also where the step takes it
+  bool plotted;     // at (px, py); for a flat star also where the step takes it
   int32_t px, py;
   bool respawned;
 };
@@ -320,31 +315,30 @@ TEST_P(StrictEdges, NothingIsPlottedOnAnEdgeLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     StarField, StrictEdges,
-    ::testing::Values(
-        EdgeCase{"ThreeDOnLeft", ThreeD, true, -40, 0, 128, false, 0, 0, true},
-        EdgeCase{"ThreeDInsideLeft", ThreeD, true, -39, 0, 128, true, 11, 100, false},
-        EdgeCase{"ThreeDInsideRight", ThreeD, true, 49, 0, 128, true, 99, 100, false},
-        EdgeCase{"ThreeDOnRight", ThreeD, true, 50, 0, 128, false, 0, 0, true},
-        EdgeCase{"ThreeDOnTop", ThreeD, true, 0, -80, 128, false, 0, 0, true},
-        EdgeCase{"ThreeDInsideTop", ThreeD, true, 0, -79, 128, true, 50, 21, false},
-        EdgeCase{"ThreeDInsideBottom", ThreeD, true, 0, 99, 128, true, 50, 199, false},
-        EdgeCase{"ThreeDOnBottom", ThreeD, true, 0, 100, 128, false, 0, 0, true},
-        EdgeCase{"HorizontalOnTop", Horizontal, true, 50, 20, 230, false, 48, 20, false},
-        EdgeCase{"HorizontalInsideTop", Horizontal, true, 50, 21, 230, true, 48, 21, false},
-        EdgeCase{"HorizontalInsideBottom", Horizontal, true, 50, 199, 230, true, 48, 199, false},
-        EdgeCase{"HorizontalOnBottom", Horizontal, true, 50, 200, 230, false, 48, 200, false},
-        EdgeCase{"HorizontalLandsOnLeft", Horizontal, true, 12, 50, 230, false, 10, 50, false},
-        EdgeCase{"HorizontalPassesLeft", Horizontal, true, 11, 50, 230, false, 9, 50, true},
-        EdgeCase{"HorizontalLandsOnRight", Horizontal, false, 98, 50, 230, false, 100, 50, false},
-        EdgeCase{"HorizontalPassesRight", Horizontal, false, 99, 50, 230, false, 101, 50, true},
-        EdgeCase{"VerticalOnLeft", Vertical, true, 10, 50, 230, false, 10, 48, false},
-        EdgeCase{"VerticalInsideLeft", Vertical, true, 11, 50, 230, true, 11, 48, false},
-        EdgeCase{"VerticalInsideRight", Vertical, true, 99, 50, 230, true, 99, 48, false},
-        EdgeCase{"VerticalOnRight", Vertical, true, 100, 50, 230, false, 100, 48, false},
-        EdgeCase{"VerticalLandsOnTop", Vertical, true, 50, 22, 230, false, 50, 20, false},
-        EdgeCase{"VerticalPassesTop", Vertical, true, 50, 21, 230, false, 50, 19, true},
-        EdgeCase{"VerticalLandsOnBottom", Vertical, false, 50, 198, 230, false, 50, 200, false},
-        EdgeCase{"VerticalPassesBottom", Vertical, false, 50, 199, 230, false, 50, 201, true}),
+    ::testing::Values(EdgeCase{"ThreeDOnLeft", ThreeD, true, -40, 0, 128, false, 0, 0, true},
+                      EdgeCase{"ThreeDInsideLeft", ThreeD, true, -39, 0, 128, true, 11, 100, false},
+                      EdgeCase{"ThreeDInsideRight", ThreeD, true, 49, 0, 128, true, 99, 100, false},
+                      EdgeCase{"ThreeDOnRight", ThreeD, true, 50, 0, 128, false, 0, 0, true},
+                      EdgeCase{"ThreeDOnTop", ThreeD, true, 0, -80, 128, false, 0, 0, true},
+                      EdgeCase{"ThreeDInsideTop", ThreeD, true, 0, -79, 128, true, 50, 21, false},
+                      EdgeCase{"ThreeDInsideBottom", ThreeD, true, 0, 99, 128, true, 50, 199, false},
+                      EdgeCase{"ThreeDOnBottom", ThreeD, true, 0, 100, 128, false, 0, 0, true},
+                      EdgeCase{"HorizontalOnTop", Horizontal, true, 50, 20, 230, false, 48, 20, false},
+                      EdgeCase{"HorizontalInsideTop", Horizontal, true, 50, 21, 230, true, 48, 21, false},
+                      EdgeCase{"HorizontalInsideBottom", Horizontal, true, 50, 199, 230, true, 48, 199, false},
+                      EdgeCase{"HorizontalOnBottom", Horizontal, true, 50, 200, 230, false, 48, 200, false},
+                      EdgeCase{"HorizontalLandsOnLeft", Horizontal, true, 12, 50, 230, false, 10, 50, false},
+                      EdgeCase{"HorizontalPassesLeft", Horizontal, true, 11, 50, 230, false, 9, 50, true},
+                      EdgeCase{"HorizontalLandsOnRight", Horizontal, false, 98, 50, 230, false, 100, 50, false},
+                      EdgeCase{"HorizontalPassesRight", Horizontal, false, 99, 50, 230, false, 101, 50, true},
+                      EdgeCase{"VerticalOnLeft", Vertical, true, 10, 50, 230, false, 10, 48, false},
+                      EdgeCase{"VerticalInsideLeft", Vertical, true, 11, 50, 230, true, 11, 48, false},
+                      EdgeCase{"VerticalInsideRight", Vertical, true, 99, 50, 230, true, 99, 48, false},
+                      EdgeCase{"VerticalOnRight", Vertical, true, 100, 50, 230, false, 100, 48, false},
+                      EdgeCase{"VerticalLandsOnTop", Vertical, true, 50, 22, 230, false, 50, 20, false},
+                      EdgeCase{"VerticalPassesTop", Vertical, true, 50, 21, 230, false, 50, 19, true},
+                      EdgeCase{"VerticalLandsOnBottom", Vertical, false, 50, 198, 230, false, 50, 200, false},
+                      EdgeCase{"VerticalPassesBottom", Vertical, false, 50, 199, 230, false, 50, 201, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A star that stopped exactly on the edge line is replaced on the next pass.
@@ -543,11 +537,15 @@ TEST_P(ByMode, ColoredKeepsOwnColourFlashingChangesItAtEveryPass) {
     field->Flashing = c.flashing;
     // Where star n starts, and where it is plotted.
     const auto start = [mode](int32_t n) {
-      return mode == Horizontal ? TPoint{300, 10 + 2 * n} : mode == Vertical ? TPoint{10 + 3 * n, 240} : TPoint{n - 100, 0};
+      return mode == Horizontal ? TPoint{300, 10 + 2 * n}
+             : mode == Vertical ? TPoint{10 + 3 * n, 240}
+                                : TPoint{n - 100, 0};
     };
     const auto spot = [mode, start](int32_t n) {
       const TPoint p = start(n);
-      return mode == Horizontal ? TPoint{p.X - 4, p.Y} : mode == Vertical ? TPoint{p.X, p.Y - 4} : TPoint{p.X + 320, 240};
+      return mode == Horizontal ? TPoint{p.X - 4, p.Y}
+             : mode == Vertical ? TPoint{p.X, p.Y - 4}
+                                : TPoint{p.X + 320, 240};
     };
     for (int32_t n = 1; n <= Count; ++n) Put(n, start(n).X, start(n).Y, 128, 77);
     field->Update();

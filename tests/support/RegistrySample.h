@@ -1,9 +1,13 @@
 // A registry file as the registry editor writes it, for the tests of its format and of the file.
 #pragma once
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
-// What the registry editor writes, with a BOM, CRLF, comments and foreign keys.
+// The registry editor's format in this program's own encoding, UTF-8 (here
+// with a BOM), with CRLF, comments and foreign keys.
 inline const std::string EditorFile =
     "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
     "\r\n"
@@ -27,3 +31,12 @@ inline const std::string EditorFile =
     "\"Speed\"=\"3\"\r\n"
     "\"Korean\"=\"느림\"\r\n"
     "\r\n";
+
+// A file of tests/data/registry, byte for byte: wine-export.reg as Wine's
+// "regedit /E" wrote it (UTF-16LE with a BOM, CRLF), regedit4.reg an 8-bit
+// REGEDIT4 file in Windows-1252.
+inline std::string RegistryFixture(const std::string& name) {
+  const char* data = std::getenv("KORVANE_TEST_DATA");
+  std::ifstream in(std::string(data ? data : "tests/data") + "/registry/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}

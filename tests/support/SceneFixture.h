@@ -29,8 +29,7 @@ std::vector<uint8_t> FakeLibrary(int32_t count = 30);
 constexpr uint8_t ImageIndex(int32_t image) { return uint8_t(10 + image); }
 
 void StoreSpeed(headless::MemoryRegistry& registry, int32_t speed);
-void StoreDword(headless::MemoryRegistry& registry, const std::string& key, const std::string& name,
-                int32_t value);
+void StoreDword(headless::MemoryRegistry& registry, const std::string& key, const std::string& name, int32_t value);
 
 class Scene {
  public:

@@ -4,8 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -83,8 +83,8 @@ void GtkEvents::Wait(int64_t timeoutMs) {
 void GtkEvents::Wake() { g_main_context_wakeup(nullptr); }
 
 void ShowGtkError(const std::string& message) {
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-                                          message.c_str());
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), "korvane");
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
@@ -175,8 +175,7 @@ void GtkConfigDialog::Show(ConfigForm& form) {
   g_signal_connect(window_, "key-press-event", G_CALLBACK(KeyPressed), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(DeleteEvent), this);
   g_signal_connect_swapped(okButton_, "clicked", G_CALLBACK(+[](ConfigForm* f) { f->butOKClick(); }), form_);
-  g_signal_connect_swapped(cancelButton_, "clicked", G_CALLBACK(+[](ConfigForm* f) { f->butCancelClick(); }),
-                           form_);
+  g_signal_connect_swapped(cancelButton_, "clicked", G_CALLBACK(+[](ConfigForm* f) { f->butCancelClick(); }), form_);
 
   TCreateParams params;
   form.CreateParams(params);
@@ -209,9 +208,7 @@ void GtkConfigDialog::SetSpeedBarPosition(int32_t position) {
   g_signal_handler_unblock(speedBar_, speedBarHandler_);
 }
 
-int32_t GtkConfigDialog::SpeedBarPosition() {
-  return int32_t(std::lround(gtk_range_get_value(GTK_RANGE(speedBar_))));
-}
+int32_t GtkConfigDialog::SpeedBarPosition() { return int32_t(std::lround(gtk_range_get_value(GTK_RANGE(speedBar_)))); }
 
 void GtkConfigDialog::SetSpeedLabel(const std::string& text) {
   gtk_label_set_text(GTK_LABEL(speedLabel_), text.c_str());

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ConfigView.h"
 #include "platform/EventSource.h"
 #include "platform/FormDesign.h"
-#include "platform/ConfigView.h"
 #include "platform/linux/DialogModule.h"
 
 typedef struct _GtkWidget GtkWidget;

@@ -83,7 +83,8 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   root-sharp-1080)
-    start_program -root
+    KORVANE_REPORT_FIRST_FRAME=1 start_program -root
+    wait_for_frames
     expect_page_with_bars 320 60 1280 960
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
     ;;

@@ -69,14 +69,15 @@ case "$case_name" in
     # The page at twice its size, every page pixel a square of 2 x 2, with
     # bars on all four sides, not stretched to 1440 x 1080 with uneven pixels.
     start_saver
+    wait_for_frames
     expect_page_with_bars 320 60 1280 960
     screenshot run-mode-1080
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
     ;;
   sdl-surface)
     # SDL's window surface, the way video drivers other than X11 take.
-    KORVANE_SDL_SURFACE=1 start_program /s
-    wait_for_window KORVANE >/dev/null
+    KORVANE_SDL_SURFACE=1 KORVANE_REPORT_FIRST_FRAME=1 start_program /s
+    wait_for_frames
     expect_page_with_bars 160 0 960 720
     ;;
   keep-running)

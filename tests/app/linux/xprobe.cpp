@@ -28,6 +28,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/scrnsaver.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,9 +39,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -83,8 +82,8 @@ int Host(Display* display, int width, int height) {
 }
 
 int Lit(Display* display, int x, int y, int width, int height) {
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (!image) return 1;
   long lit = 0;
   for (int j = 0; j < height; ++j)
@@ -97,8 +96,8 @@ int Lit(Display* display, int x, int y, int width, int height) {
 // A page shown at N times its size is made of N x N squares of one colour each.
 int Uneven(Display* display, int x, int y, int width, int height, int n) {
   if (n < 1) return 2;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (!image) return 1;
   long uneven = 0;
   for (int j = 0; j + n <= height; j += n) {
@@ -137,8 +136,8 @@ int Row(Display* display, Window window, int y) {
 int Hash(Display* display, Window window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return 1;
-  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
   if (!image) return 1;
   unsigned long long hash = 14695981039346656037ull;
   for (int y = 0; y < attributes.height; ++y)
@@ -190,7 +189,8 @@ int Moves(Display* display, int count, int milliseconds) {
   XQueryPointer(display, root, &root, &child, &x, &y, &wx, &wy, &mask);
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
-    if (count > 1) std::this_thread::sleep_until(start + std::chrono::microseconds(1000ll * milliseconds * i / (count - 1)));
+    if (count > 1)
+      std::this_thread::sleep_until(start + std::chrono::microseconds(1000ll * milliseconds * i / (count - 1)));
     XWarpPointer(display, None, root, 0, 0, 0, 0, x + (i % 2 == 0 ? 1 : 0), y);
     XFlush(display);
   }
@@ -246,8 +246,8 @@ long long Brightness(Display* display, Window window) {
   XWindowAttributes attributes;
   XImage* image = nullptr;
   if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
-    image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
-                      ZPixmap);
+    image =
+        XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
   }
   XSync(display, False);
   tolerateErrors = false;
@@ -345,7 +345,8 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const auto number = [&](int i) { return std::strtol(argv[i], nullptr, 0); };
   if (command == "host" && argc == 4) return Host(display, int(number(2)), int(number(3)));
-  if (command == "lit" && argc == 6) return Lit(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)));
+  if (command == "lit" && argc == 6)
+    return Lit(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)));
   if (command == "uneven" && argc == 7) {
     return Uneven(display, int(number(2)), int(number(3)), int(number(4)), int(number(5)), int(number(6)));
   }

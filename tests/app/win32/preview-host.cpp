@@ -6,15 +6,14 @@
 // Usage: preview-host <korvane.scr>; exit 0 when all of that held.
 #include <windows.h>
 
-#include "MessagePump.h"
-
 #include <cstdio>
 #include <string>
+
+#include "MessagePump.h"
 
 namespace {
 
 constexpr int AreaWidth = 152, AreaHeight = 112;
-
 
 bool Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
@@ -48,7 +47,8 @@ int main(int argc, char** argv) {
   }
 
   HWND child = nullptr;
-  WaitUntil([&] { return (child = FindWindowExW(window, nullptr, L"Quorin2ScreenSaverPreview", L"Joviant")) != nullptr; });
+  WaitUntil(
+      [&] { return (child = FindWindowExW(window, nullptr, L"Quorin2ScreenSaverPreview", L"Joviant")) != nullptr; });
   bool ok = Check(child != nullptr, "a child \"Joviant\" of class \"Quorin2ScreenSaverPreview\" in our window");
   if (child) {
     // Found the moment it exists: its creation finishes with it shown.

@@ -27,15 +27,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/Backend.h"
 #include "platform/SteadyClock.h"
+#include "platform/headless/Backend.h"
 #include "platform/vcl/Application.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Os.h"
 #include "platform/win32/Win32Preview.h"
 #include "platform/win32/Win32Registry.h"
-#include "shell/Startup.h"
 #include "shell/Preview.h"
+#include "shell/Startup.h"
 
 // Last: its <windows.h> must come after Win32.h has taken away the macros
 // that would rename the methods of our interfaces.
@@ -47,7 +47,6 @@ bool Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
   return condition;
 }
-
 
 COLORREF ScreenPixel(int x, int y) {
   HDC screen = GetDC(nullptr);
@@ -125,7 +124,8 @@ LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     wipe.red = std::max(wipe.red, int(red));
     wipe.black = std::max(wipe.black, int(black));
     // The display settings close the preview once it has been seen working.
-    if (++wipe.looks >= int(Deadline / 100) || (wipe.red > 0 && wipe.black > AreaWidth * AreaHeight / 4)) DestroyWindow(window);
+    if (++wipe.looks >= int(Deadline / 100) || (wipe.red > 0 && wipe.black > AreaWidth * AreaHeight / 4))
+      DestroyWindow(window);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -170,9 +170,9 @@ bool Canvases() {
   const COLORREF teal = RGB(0, 128, 128);
   HWND marker = SolidWindow(teal, 300, 200, 40, 30);
   std::unique_ptr<TCanvas> screen = windows.GetDC(0);
-  bool ok = Check(screen && screen->Width() == GetSystemMetrics(SM_CXSCREEN) &&
-                      screen->Height() == GetSystemMetrics(SM_CYSCREEN),
-                  "the screen canvas has the screen's size");
+  bool ok = Check(
+      screen && screen->Width() == GetSystemMetrics(SM_CXSCREEN) && screen->Height() == GetSystemMetrics(SM_CYSCREEN),
+      "the screen canvas has the screen's size");
   ok &= Check(screen && screen->Pixel(310, 210) == clTeal, "the screen canvas holds what the screen shows");
   DestroyWindow(marker);
 
@@ -186,7 +186,8 @@ bool Canvases() {
     canvas->MoveTo(40, 10);
     canvas->LineTo(60, 10);
   }
-  ok &= Check(WaitUntil([] { return ScreenPixel(410, 320) == RGB(255, 0, 0); }), "a filled rectangle reaches the window");
+  ok &=
+      Check(WaitUntil([] { return ScreenPixel(410, 320) == RGB(255, 0, 0); }), "a filled rectangle reaches the window");
   ok &= Check(WaitUntil([] { return ScreenPixel(450, 310) == RGB(0, 0, 255); }), "a line reaches the window");
   ok &= Check(ScreenPixel(450, 330) == RGB(255, 255, 255), "what was not drawn stays as it was");
   canvas.reset();
@@ -397,8 +398,10 @@ bool Owner(const char* saver, const std::string& how) {
   SetForegroundWindow(front);
   bool ok = Check(WaitUntil([&] { return GetForegroundWindow() == front; }), "our window is in the foreground");
   std::string command = "\"" + std::string(saver) + "\"";
-  if (how == "/c:") command += " /c:" + std::to_string(win32::ToHandle(named));
-  else if (how != "none") command += " " + how;
+  if (how == "/c:")
+    command += " /c:" + std::to_string(win32::ToHandle(named));
+  else if (how != "none")
+    command += " " + how;
   HWND owner = how == "/c:" ? named : front;
   std::printf("%s\n", command.c_str());
   STARTUPINFOA startup{};
@@ -472,8 +475,7 @@ bool Resources(const char* saver) {
       const int size = entry.width == 0 ? 256 : entry.width;
       HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry.id), MAKEINTRESOURCEW(3));  // RT_ICON
       auto* bits = image ? static_cast<BYTE*>(LockResource(LoadResource(module, image))) : nullptr;
-      HICON made = bits ? CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000, size,
-                                                   size, 0)
+      HICON made = bits ? CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000, size, size, 0)
                         : nullptr;
       std::printf("icon image %d: %dx%d, %d bits, %s\n", entry.id, size, entry.height == 0 ? 256 : entry.height,
                   entry.bits, made ? "loads" : "does not load");
@@ -502,17 +504,29 @@ int main(int argc, char** argv) {
   }
   const std::string what = argv[1];
   bool ok = false;
-  if (what == "wipe") ok = Preview();
-  else if (what == "canvases") ok = Canvases();
-  else if (what == "saver") ok = Saver();
-  else if (what == "activation") ok = Activation();
-  else if (what == "tab") ok = Tab();
-  else if (what == "taken") ok = Taken();
-  else if (what == "ready" && argc == 3) ok = Ready(argv[2]);
-  else if (what == "fade") ok = Fade();
-  else if (what == "kept" && argc == 3) ok = Kept(argv[2]);
-  else if (what == "owner" && argc == 4) ok = Owner(argv[2], argv[3]);
-  else if (what == "resources" && argc == 3) ok = Resources(argv[2]);
-  else std::fprintf(stderr, "wine-probe: unknown check '%s'\n", argv[1]);
+  if (what == "wipe")
+    ok = Preview();
+  else if (what == "canvases")
+    ok = Canvases();
+  else if (what == "saver")
+    ok = Saver();
+  else if (what == "activation")
+    ok = Activation();
+  else if (what == "tab")
+    ok = Tab();
+  else if (what == "taken")
+    ok = Taken();
+  else if (what == "ready" && argc == 3)
+    ok = Ready(argv[2]);
+  else if (what == "fade")
+    ok = Fade();
+  else if (what == "kept" && argc == 3)
+    ok = Kept(argv[2]);
+  else if (what == "owner" && argc == 4)
+    ok = Owner(argv[2], argv[3]);
+  else if (what == "resources" && argc == 3)
+    ok = Resources(argv[2]);
+  else
+    std::fprintf(stderr, "wine-probe: unknown check '%s'\n", argv[1]);
   return ok ? 0 : 1;
 }

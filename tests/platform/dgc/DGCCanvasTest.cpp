@@ -18,7 +18,7 @@ class CanvasTest : public ::testing::Test {
   CanvasTest() {
     TPaletteEntries& p = screen.Palette()->Entries();
     p[0] = {0, 0, 0, 0};
-    p[10] = {250, 250, 5, 0};   // nearly yellow
+    p[10] = {250, 250, 5, 0};  // nearly yellow
     p[11] = {0, 0, 200, 0};
     p[12] = {255, 255, 255, 0};
   }
@@ -93,8 +93,8 @@ TEST(CanvasTextTest, EveryPixelOfEveryGlyphLandsAsTheMaskSaysAtEveryEdge) {
   screen.Palette()->Entries()[9] = {255, 0, 0, 0};
   TDGCSurface surface{&screen, 40, 24, 48};
   const std::string text = "abcab";
-  for (const TPoint at : {TPoint{3, 2}, TPoint{-5, 4}, TPoint{1, -6}, TPoint{20, 18}, TPoint{30, 3},
-                          TPoint{-30, 0}, TPoint{2, 20}, TPoint{0, 0}}) {
+  for (const TPoint at : {TPoint{3, 2}, TPoint{-5, 4}, TPoint{1, -6}, TPoint{20, 18}, TPoint{30, 3}, TPoint{-30, 0},
+                          TPoint{2, 20}, TPoint{0, 0}}) {
     // What the masks give, pixel by pixel, with the padding and what lies around untouched.
     std::vector<uint8_t> expected(size_t(48) * 24);
     for (size_t i = 0; i < expected.size(); ++i) expected[i] = uint8_t(100 + i % 7);
@@ -119,7 +119,8 @@ TEST(CanvasTextTest, EveryPixelOfEveryGlyphLandsAsTheMaskSaysAtEveryEdge) {
     canvas->Release();
     for (int32_t y = 0; y < 24; ++y)
       for (int32_t x = 0; x < 48; ++x)
-        ASSERT_EQ(surface.Row(y)[x], expected[size_t(y * 48 + x)]) << "text at " << at.X << "," << at.Y << ": pixel " << x << "," << y;
+        ASSERT_EQ(surface.Row(y)[x], expected[size_t(y * 48 + x)])
+            << "text at " << at.X << "," << at.Y << ": pixel " << x << "," << y;
   }
 }
 

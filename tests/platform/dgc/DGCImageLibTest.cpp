@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/dgc/DGCImageLib.h"
 #include "platform/Rtl.h"
+#include "platform/dgc/DGCImageLib.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ const std::vector<std::pair<int32_t, int32_t>> SceneSizes = {
 
 TDGCImageLib SceneShapedLibrary() {
   TDGCImageLib lib;
-  for (size_t i = 0; i < 256; ++i) lib.Palette[i] = TPaletteEntry{uint8_t(i), uint8_t(i * 3), uint8_t(i * 7), uint8_t(i)};
+  for (size_t i = 0; i < 256; ++i)
+    lib.Palette[i] = TPaletteEntry{uint8_t(i), uint8_t(i * 3), uint8_t(i * 7), uint8_t(i)};
   int n = 0;
   for (const auto& [w, h] : SceneSizes) {
     TDGCImage image{w, h, "image" + std::to_string(n++), std::vector<uint8_t>(size_t(w) * size_t(h))};
@@ -104,8 +105,18 @@ TEST(ImageLibTest, MalformedLibrariesAreRefusedCleanly) {
       {"count too low", [](auto& b) { PutInt32(b, 4, 1); }, "bytes after its last image"},
       {"negative width", [&](auto& b) { PutInt32(b, first, -5); }, "invalid size"},
       {"zero height", [&](auto& b) { PutInt32(b, first + 4, 0); }, "invalid size"},
-      {"huge size", [&](auto& b) { PutInt32(b, first, 0x40000000); PutInt32(b, first + 4, 0x40000000); }, "invalid size"},
-      {"overflowing product", [&](auto& b) { PutInt32(b, first, 16000); PutInt32(b, first + 4, 16000); }, "truncated"},
+      {"huge size",
+       [&](auto& b) {
+         PutInt32(b, first, 0x40000000);
+         PutInt32(b, first + 4, 0x40000000);
+       },
+       "invalid size"},
+      {"overflowing product",
+       [&](auto& b) {
+         PutInt32(b, first, 16000);
+         PutInt32(b, first + 4, 16000);
+       },
+       "truncated"},
       {"trailing bytes", [](auto& b) { b.push_back(0); }, "bytes after its last image"},
   };
   for (const Case& c : cases) {

@@ -90,7 +90,8 @@ TEST_F(ScreenTest, EachFlipRotatesTheCycledEntriesByTheStep) {
       for (int32_t i = 0; i < 80; ++i) {
         const int32_t shownFrom = ((i - step * (flip - 1)) % 80 + 80) % 80;
         const int32_t hardwareFrom = ((i - step * flip) % 80 + 80) % 80;
-        ASSERT_EQ(shown[size_t(159 + i)], Ramp()[size_t(159 + shownFrom)]) << step << " flip " << flip << " entry " << i;
+        ASSERT_EQ(shown[size_t(159 + i)], Ramp()[size_t(159 + shownFrom)])
+            << step << " flip " << flip << " entry " << i;
         ASSERT_EQ(hardware[size_t(159 + i)], Ramp()[size_t(159 + hardwareFrom)])
             << step << " flip " << flip << " entry " << i;
       }

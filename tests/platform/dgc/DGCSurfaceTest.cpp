@@ -37,8 +37,8 @@ TEST_F(SurfaceTest, EraseRectFillsExactlyTheRectangleAndRefusesOutsideOrEmpty) {
       const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
       EXPECT_EQ(s.Row(y)[x], inside ? 9 : 0) << x << "," << y;
     }
-  for (const TRect& bad : {Rect(-1, 0, 3, 3), Rect(0, 0, 11, 3), Rect(0, 0, 3, 7), Rect(4, 1, 4, 3),
-                           Rect(5, 1, 2, 3)}) {
+  for (const TRect& bad :
+       {Rect(-1, 0, 3, 3), Rect(0, 0, 11, 3), Rect(0, 0, 3, 7), Rect(4, 1, 4, 3), Rect(5, 1, 2, 3)}) {
     EXPECT_EQ(ErrorOf([&] { s.EraseRect(bad, 1); }), "Erase (Blt) Failed");
   }
 }
@@ -90,8 +90,8 @@ TEST_F(SurfaceTest, OverlappingDrawRectBehavesAsABlockMove) {
     int32_t dx, dy;
     bool keyed;
   };
-  for (const Case c : {Case{0, 3, false}, Case{0, -3, false}, Case{2, 0, false}, Case{-2, 0, false},
-                       Case{2, 2, false}, Case{-1, 2, false}, Case{3, 0, true}, Case{0, 2, true}, Case{-2, -1, true}}) {
+  for (const Case c : {Case{0, 3, false}, Case{0, -3, false}, Case{2, 0, false}, Case{-2, 0, false}, Case{2, 2, false},
+                       Case{-1, 2, false}, Case{3, 0, true}, Case{0, 2, true}, Case{-2, -1, true}}) {
     TDGCSurface s(&screen, 12, 10, 16);
     Pattern(s);
     if (c.keyed) s.Row(4)[5] = 0;

@@ -1,12 +1,15 @@
 // The registry file on disk, and under faults.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -21,6 +24,33 @@
 namespace {
 
 RegValue Dword(uint32_t v) { return DwordValue(v); }
+
+// What the file tells, line by line, instead of stderr.
+struct Told {
+  std::vector<std::string> lines;
+  RegistryFile::Reporter Reporter() {
+    return [this](const std::string& message) { lines.push_back(message); };
+  }
+};
+
+// Sets the variables for as long as it lives (nullptr unsets one).
+class Environment {
+ public:
+  Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      value ? setenv(name, value, 1) : unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 std::string MessageOf(const std::function<void()>& call) {
   try {
     call();
@@ -39,23 +69,19 @@ TEST(RegistryFileTest, FindsItsPathFromTheEnvironment) {
     const char* home;
     const char* path;
   };
-  const char* saved[3];
-  const char* names[3] = {"KORVANE_REGISTRY", "XDG_CONFIG_HOME", "HOME"};
-  std::string keep[3];
-  for (int i = 0; i < 3; ++i) {
-    const char* v = std::getenv(names[i]);
-    keep[i] = v ? v : "";
-    saved[i] = v ? keep[i].c_str() : nullptr;
-  }
   for (const EnvCase& c : {EnvCase{"/tmp/mine.reg", "/x", "/home/u", "/tmp/mine.reg"},
                            EnvCase{nullptr, "/x/config", "/home/u", "/x/config/korvane/registry.reg"},
                            EnvCase{"", "", "/home/u", "/home/u/.config/korvane/registry.reg"},
-                           EnvCase{nullptr, "relative", "/home/u", "/home/u/.config/korvane/registry.reg"}}) {
-    const char* values[3] = {c.registry, c.xdg, c.home};
-    for (int i = 0; i < 3; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+                           EnvCase{nullptr, "relative", "/home/u", "/home/u/.config/korvane/registry.reg"},
+                           EnvCase{nullptr, "/x/config", nullptr, "/x/config/korvane/registry.reg"},
+                           // Without a home there is no file, rather than one at /.config.
+                           EnvCase{nullptr, nullptr, nullptr, ""}, EnvCase{"", "", "", ""},
+                           EnvCase{nullptr, "relative", "relative", ""}}) {
+    SCOPED_TRACE(std::string(c.registry ? c.registry : "-") + " " + (c.xdg ? c.xdg : "-") + " " +
+                 (c.home ? c.home : "-"));
+    const Environment environment{{"KORVANE_REGISTRY", c.registry}, {"XDG_CONFIG_HOME", c.xdg}, {"HOME", c.home}};
     EXPECT_EQ(RegistryFile::DefaultPath(), c.path);
   }
-  for (int i = 0; i < 3; ++i) saved[i] ? setenv(names[i], saved[i], 1) : unsetenv(names[i]);
 }
 
 TEST(RegistryFileTest, FirstWriteCreatesTheFolderAndTheKey) {
@@ -127,11 +153,14 @@ TEST(RegistryFileTest, AFolderThatCannotBeWrittenFailsTheWrite) {
   }
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    RegistryFile file(path);
+    Told told;
+    RegistryFile file(path, told.Reporter());
     TRegistry reg(file);
     ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", true));
     EXPECT_EQ(MessageOf([&] { reg.WriteInteger("Speed", 4); }), "Failed to set data for 'Speed'");
     EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0].rfind("cannot write " + path + ": ", 0), 0u) << told.lines[0];
   }
 }
 
@@ -267,10 +296,13 @@ TEST(RegistryFaultTest, AFileThatIsNotOursIsNeverWritten) {
     std::string content;
   };
   const Case cases[] = {
-      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
-      {"the editor's UTF-16 export", std::string("\xff\xfeW\0i\0n\0d\0o\0w\0s\0", 16)},
+      {"binary", std::string("\x7f"
+                             "ELF\x02\x01\x01\0\0\0",
+                             10)},
+      {"UTF-16 that stops inside the header", std::string("\xff\xfeW\0i\0n\0d\0o\0w\0s\0", 16)},
       {"another program's settings", "[General]\nspeed=4\n"},
-      {"a text that stops inside a value", "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dwo"},
+      {"a text that stops inside a value",
+       "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dwo"},
       {"Latin-1 text", "Windows Registry Editor Version 5.00\r\n; caf\xe9\r\n"},
   };
   for (const Case& c : cases) {
@@ -278,12 +310,76 @@ TEST(RegistryFaultTest, AFileThatIsNotOursIsNeverWritten) {
     TempFolder folder;
     const std::string path = folder.Path("registry.reg");
     WriteFile(path, c.content);
-    RegistryFile file(path);
+    Told told;
+    RegistryFile file(path, told.Reporter());
     EXPECT_EQ(file.ReadValue(Key, "Speed"), std::nullopt);
     EXPECT_FALSE(file.WriteValue(Key, "Speed", Dword(2)));
     EXPECT_EQ(ReadFile(path), c.content);
     EXPECT_EQ(StrayFiles(folder), 0u);
+    EXPECT_EQ(told.lines,
+              std::vector<std::string>{path + " is not in the registry editor's format: it is left as it is"});
   }
+}
+
+// The folder on a file system mounted read-only: what is there still reads,
+// a write fails saying why, and the file stays as it was. The mount lives in
+// a mount namespace of this test's own, so nothing of it outlasts the test.
+TEST(RegistryFaultTest, AReadOnlyFileSystemKeepsTheFileAndSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting needs root; the folder without write permission is tested instead";
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace here: " << std::strerror(errno);
+  TempFolder folder;
+  const std::string config = folder.Path("config");
+  std::filesystem::create_directory(config);
+  const std::string path = config + "/registry.reg";
+  WriteFile(path, Shared);
+  ASSERT_EQ(mount(config.c_str(), config.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{config};
+  ASSERT_EQ(mount(nullptr, config.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+  ASSERT_NE(access(config.c_str(), W_OK), 0) << "the mount is not read-only";
+
+  struct Case {
+    std::string path;
+    std::optional<RegValue> speed;  // what reads before the write
+  };
+  for (const Case& c : {Case{path, Dword(3)}, Case{config + "/korvane/registry.reg", std::nullopt}}) {
+    SCOPED_TRACE(c.path);
+    Told told;
+    RegistryFile file(c.path, told.Reporter());
+    TRegistry reg(file);
+    EXPECT_EQ(file.ReadValue(Key, "Speed"), c.speed);
+    ASSERT_TRUE(reg.OpenKey(Key, true));
+    EXPECT_EQ(MessageOf([&] { reg.WriteInteger("Speed", 5); }), "Failed to set data for 'Speed'");
+    EXPECT_EQ(told.lines, std::vector<std::string>{"cannot write " + c.path + ": Read-only file system"});
+    EXPECT_EQ(file.ReadValue(Key, "Speed"), c.speed);
+  }
+  EXPECT_EQ(ReadFile(path), Shared);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config), std::filesystem::directory_iterator()), 1);
+}
+
+// HOME (and XDG_CONFIG_HOME) unset: no file anywhere; reads find nothing,
+// writes fail, and one line says why.
+TEST(RegistryFaultTest, WithoutAHomeNothingIsReadOrWrittenAndOneLineSaysWhy) {
+  const bool rootFileBefore = std::filesystem::exists("/.config/korvane");
+  const Environment environment{{"KORVANE_REGISTRY", nullptr}, {"XDG_CONFIG_HOME", nullptr}, {"HOME", nullptr}};
+  Told told;
+  RegistryFile file(RegistryFile::DefaultPath(), told.Reporter());
+  {
+    TRegistry reg(file);
+    EXPECT_FALSE(reg.OpenKey(Key, false));
+    EXPECT_EQ(file.ReadValue(Key, "Speed"), std::nullopt);
+    ASSERT_TRUE(reg.OpenKey(Key, true));
+    EXPECT_EQ(MessageOf([&] { reg.WriteInteger("Speed", 4); }), "Failed to set data for 'Speed'");
+  }
+  EXPECT_FALSE(file.WriteValue(Key, "Speed", Dword(1)));
+  EXPECT_EQ(told.lines,
+            std::vector<std::string>{
+                "HOME is not set, so there is no registry file: the default speed is used and none is stored"});
+  EXPECT_EQ(std::filesystem::exists("/.config/korvane"), rootFileBefore);
 }
 
 TEST(RegistryFaultTest, AWriterKilledAtAnyMomentLeavesTheOldValueOrTheNew) {

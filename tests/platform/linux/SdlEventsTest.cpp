@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextReachesForm, NotWithCtrlOrAlt) {
   EXPECT_TRUE(TextReachesForm(0));
   EXPECT_TRUE(TextReachesForm(KMOD_LSHIFT | KMOD_CAPS | KMOD_NUM));
-  EXPECT_TRUE(TextReachesForm(KMOD_MODE));  // AltGr types characters
+  EXPECT_TRUE(TextReachesForm(KMOD_MODE));    // AltGr types characters
   EXPECT_FALSE(TextReachesForm(KMOD_LCTRL));  // Ctrl+'-' is a control character, not a speed key
   EXPECT_FALSE(TextReachesForm(KMOD_RALT));
 }

@@ -18,18 +18,17 @@ TEST_P(BlankedDisplaysTest, CoverEveryOtherMonitorWithoutHidingThePage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, BlankedDisplaysTest,
-    testing::Values(
-        PlacementCase{"none", {}, {}},
-        PlacementCase{"one monitor", {{0, 0, 1920, 1080}}, {}},
-        PlacementCase{"side by side", {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}, {1}},
-        PlacementCase{"the page's monitor on the right", {{1280, 0, 1920, 1080}, {0, 0, 1280, 1024}}, {1}},
-        PlacementCase{"above, and touching only at a corner",
-                      {{0, 1080, 1920, 1080}, {0, 0, 1920, 1080}, {1920, 2160, 800, 600}},
-                      {1, 2}},
-        PlacementCase{"mirrored", {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, {}},
-        PlacementCase{"separate X screens, each from 0,0", {{0, 0, 1280, 720}, {0, 0, 800, 600}}, {}},
-        PlacementCase{"a third mirroring the second", {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}},
-                      {1}},
-        PlacementCase{"overlapping by a pixel", {{0, 0, 1920, 1080}, {1919, 0, 1920, 1080}}, {}}));
+    testing::Values(PlacementCase{"none", {}, {}}, PlacementCase{"one monitor", {{0, 0, 1920, 1080}}, {}},
+                    PlacementCase{"side by side", {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}}, {1}},
+                    PlacementCase{"the page's monitor on the right", {{1280, 0, 1920, 1080}, {0, 0, 1280, 1024}}, {1}},
+                    PlacementCase{"above, and touching only at a corner",
+                                  {{0, 1080, 1920, 1080}, {0, 0, 1920, 1080}, {1920, 2160, 800, 600}},
+                                  {1, 2}},
+                    PlacementCase{"mirrored", {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, {}},
+                    PlacementCase{"separate X screens, each from 0,0", {{0, 0, 1280, 720}, {0, 0, 800, 600}}, {}},
+                    PlacementCase{"a third mirroring the second",
+                                  {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}},
+                                  {1}},
+                    PlacementCase{"overlapping by a pixel", {{0, 0, 1920, 1080}, {1919, 0, 1920, 1080}}, {}}));
 
 }  // namespace

@@ -26,14 +26,29 @@ std::vector<std::string> Deliver(const std::string& events) {
   WindowInput window(input);
   for (char event : events) {
     switch (event) {
-      case '|': window.BeginTurn(); break;
-      case 'm': window.Moved(); break;
-      case 'd': window.ButtonDown(); break;
-      case 'u': window.ButtonUp(); break;
-      case 'k': window.KeyArrived(); break;
-      case 'g': window.FocusGained(); break;
-      case 'l': window.FocusLost(); break;
-      default: ADD_FAILURE() << "no event " << event;
+      case '|':
+        window.BeginTurn();
+        break;
+      case 'm':
+        window.Moved();
+        break;
+      case 'd':
+        window.ButtonDown();
+        break;
+      case 'u':
+        window.ButtonUp();
+        break;
+      case 'k':
+        window.KeyArrived();
+        break;
+      case 'g':
+        window.FocusGained();
+        break;
+      case 'l':
+        window.FocusLost();
+        break;
+      default:
+        ADD_FAILURE() << "no event " << event;
     }
   }
   return calls;

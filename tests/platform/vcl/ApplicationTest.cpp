@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/headless/Backend.h"
 #include "platform/Rtl.h"
+#include "platform/headless/Backend.h"
 #include "platform/vcl/Application.h"
 
 namespace {
