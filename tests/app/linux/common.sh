@@ -61,6 +61,12 @@ start_program() {
   PROGRAM=$!
 }
 
+# start_hack ARGS...: the program as a hack, past its first frame.
+start_hack() {
+  KORVANE_REPORT_FIRST_FRAME=1 start_program "$@"
+  wait_for_frames
+}
+
 # wait_for_window NAME: prints the id of the first window of that exact name.
 wait_for_window() {
   wait_until "no window named '$1'" find_window "$1"
@@ -250,6 +256,16 @@ lit_over() {
   SEEN="$("$XPROBE" lit "$1" "$2" "$3" "$4") lit"
   [ "${SEEN% lit}" -gt "$5" ]
 }
+
+# wait_for_speed: the speed level the scene reported to $WORK/speed, when the
+# program was started with KORVANE_REPORT_SPEED naming that file.
+wait_for_speed() {
+  wait_until "no speed reported" test -s "$WORK/speed"
+  cat "$WORK/speed"
+}
+
+# program_stderr: what the program wrote on stderr but the first frame's report.
+program_stderr() { grep -v "first frame shown" "$WORK/stderr" || true; }
 
 # stored_speed: the Speed line of the registry file, or "none".
 stored_speed() {

@@ -223,8 +223,7 @@ case "$case_name" in
     wait_for_lit 160 0 960 720 20000
     wait_for_frames
     wait_for_changes "$WINDOW" 3
-    # Nothing on stderr but the first frame's report.
-    [ -z "$(grep -v "first frame shown" "$WORK/stderr")" ] || fail "stderr: $(cat "$WORK/stderr")"
+    [ -z "$(program_stderr)" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   no-display)
     status=0
