@@ -66,6 +66,12 @@ start_program() {
   PROGRAM=$!
 }
 
+# start_hack ARGS...: the program as a hack, past its first frame.
+start_hack() {
+  KORVANE_REPORT_FIRST_FRAME=1 start_program "$@"
+  wait_for_frames
+}
+
 # wait_for_window NAME: prints the id of the first window of that exact name.
 wait_for_window() {
   wait_until "no window named '$1'" find_window "$1"
@@ -101,6 +107,12 @@ expect_page_with_bars() {
   lit_none "$((x + w))" 0 "$x" "$((y + h))" || fail "the right bar is not black"
   [ "$y" = 0 ] || lit_none "$x" 0 "$w" "$y" || fail "the bar above is not black"
   [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
+}
+
+# focused WINDOW: the window holds the keyboard's focus.
+focused() {
+  SEEN="focus on $(xdotool getwindowfocus)"
+  [ "$SEEN" = "focus on $1" ]
 }
 
 expect_running() {
@@ -249,6 +261,16 @@ lit_over() {
   SEEN="$("$XPROBE" lit "$1" "$2" "$3" "$4") lit"
   [ "${SEEN% lit}" -gt "$5" ]
 }
+
+# wait_for_speed: the speed level the scene reported to $WORK/speed, when the
+# program was started with KORVANE_REPORT_SPEED naming that file.
+wait_for_speed() {
+  wait_until "no speed reported" test -s "$WORK/speed"
+  cat "$WORK/speed"
+}
+
+# program_stderr: what the program wrote on stderr but the first frame's report.
+program_stderr() { grep -v "first frame shown" "$WORK/stderr" || true; }
 
 # stored_speed: the Speed line of the registry file, or "none".
 stored_speed() {

@@ -12,11 +12,6 @@ start_dialog() {
   wait_until "the dialog does not get the focus" focused "$DIALOG"
 }
 
-focused() {
-  SEEN="focus on $(xdotool getwindowfocus)"
-  [ "$(xdotool getwindowfocus)" = "$1" ]
-}
-
 # keys_store KEYS EXPECTED: the keys close the dialog, and the registry holds EXPECTED.
 keys_store() {
   start_dialog

@@ -15,26 +15,12 @@ skip() {
   exit 77
 }
 
-# wait_for_speed: the speed level the scene reported to $WORK/speed.
-wait_for_speed() {
-  local i
-  for i in $(seq 400); do
-    [ -s "$WORK/speed" ] && break
-    sleep 0.05
-  done
-  cat "$WORK/speed" 2>/dev/null || echo "no speed reported"
-}
-
-# end_with_keys: a key every half second until the saver has ended (keys in
-# its fade-in are not yet listened to), with status 0.
-end_with_keys() {
-  local i
-  for i in $(seq 40); do
-    kill -0 "$PROGRAM" 2>/dev/null || break
-    xdotool key a
-    sleep 0.5
-  done
-  wait_for_exit "$PROGRAM" 5
+# end_with_key: once the saver, started with KORVANE_REPORT_FIRST_FRAME set, is past
+# its fade-in (keys in it are not yet listened to), a key ends it with status 0.
+end_with_key() {
+  wait_for_frames
+  xdotool key a
+  wait_for_exit "$PROGRAM"
   [ "$STATUS" = 0 ] || fail "exit status $STATUS"
 }
 
@@ -50,37 +36,38 @@ case "$case_name" in
   hack-window-resized-mid-frame)
     # The daemon's window changing size under the hack, faster than it draws:
     # every frame may find another size, and the page must follow it.
+    # The host is white: a row of the page's colours is the hack's.
     start_host 640 480
-    start_program -window-id "$HOST"
-    wait_for_lit 0 0 640 480 3000
+    start_hack -window-id "$HOST"
+    wait_until "the page does not show" page_shows "$HOST" 240
     for size in 320x200 1x1 900x700 17x500 640x3 800x600 2x2 640x480; do
       for i in 1 2 3 4 5; do xdotool windowsize "$HOST" "${size%x*}" "${size#*x}"; done
     done
-    expect_running "$PROGRAM" "the resizes"
-    # 640 x 480 again: the page fills it.
-    wait_for_lit 0 0 640 480 3000
+    # 640 x 480 again, white where it grew: the page fills it, and frames go on.
+    wait_until "the page does not show after the resizes" page_shows "$HOST" 240
+    wait_for_changes "$HOST" 3
     kill -TERM "$PROGRAM"
-    wait_for_exit "$PROGRAM" 5
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   hack-window-destroyed-mid-frame)
     # The window goes while the hack draws into it, at several moments.
     for delay in 0 0.01 0.05 0.2; do
       start_host 640 480
-      start_program -window-id "$HOST"
-      wait_for_lit 0 0 640 480 3000
+      start_hack -window-id "$HOST"
+      wait_until "the page does not show" page_shows "$HOST" 240
       sleep "$delay"
       xdotool windowkill "$HOST" 2>/dev/null || kill "$HOST_PID"
-      wait_for_exit "$PROGRAM" 5
+      wait_for_exit "$PROGRAM"
       [ "$STATUS" = 0 ] || fail "exit status $STATUS after the window went ($delay s)"
     done
     ;;
   hack-x-server-gone)
     # The display going away must end the hack, not leave it hanging.
-    start_program -root
+    start_hack -root
     wait_for_lit 0 0 1024 768 20000
     kill -KILL "$XVFB_PID"
-    wait_for_exit "$PROGRAM" 2
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" != 0 ] || fail "exit status 0 without a display"
     ;;
   x-server-gone-during-fade-in)
@@ -132,13 +119,14 @@ case "$case_name" in
     # Neither HOME nor XDG_CONFIG_HOME: no registry file anywhere. The scene
     # runs at the default speed and one line on stderr says why.
     unset KORVANE_REGISTRY HOME XDG_CONFIG_HOME
-    KORVANE_REPORT_SPEED="$WORK/speed" start_program /s
+    KORVANE_REPORT_SPEED="$WORK/speed" KORVANE_REPORT_FIRST_FRAME=1 start_program /s
     wait_for_window KORVANE >/dev/null
     [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
-    wait_for_lit 0 0 1024 768 20000 20
-    end_with_keys
-    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
-    grep -q '^korvane: HOME is not set, so there is no registry file' "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
+    wait_for_lit 0 0 1024 768 20000
+    end_with_key
+    [ "$(program_stderr | wc -l)" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    program_stderr | grep -q '^korvane: HOME is not set, so there is no registry file' ||
+      fail "stderr: $(cat "$WORK/stderr")"
     [ ! -e /.config/korvane ] || fail "a registry folder at /.config/korvane"
     ;;
   read-only-folder)
@@ -157,24 +145,22 @@ case "$case_name" in
         'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' sh "$WORK/config" "$KORVANE" "$@" \
         >"$WORK/stdout" 2>"$WORK/stderr"
     }
-    KORVANE_REPORT_SPEED="$WORK/speed" read_only_program /s &
+    KORVANE_REPORT_SPEED="$WORK/speed" KORVANE_REPORT_FIRST_FRAME=1 read_only_program /s &
     PROGRAM=$!
-    STARTED+=("$PROGRAM")
     wait_for_window KORVANE >/dev/null
     [ "$(wait_for_speed)" = "speed level 6" ] || fail "$(cat "$WORK/speed") at the stored speed 5"
-    wait_for_lit 0 0 1024 768 20000 20
-    end_with_keys
-    [ ! -s "$WORK/stderr" ] || fail "reading: stderr: $(cat "$WORK/stderr")"
+    wait_for_lit 0 0 1024 768 20000
+    end_with_key
+    [ -z "$(program_stderr)" ] || fail "reading: stderr: $(cat "$WORK/stderr")"
 
     read_only_program /c &
     PROGRAM=$!
-    STARTED+=("$PROGRAM")
     DIALOG=$(wait_for_window "Velthorn 스크린 세이버 설정변경")
     xdotool windowfocus --sync "$DIALOG" key Return
     ERROR=$(wait_for_window korvane)
-    screenshot faults-read-only-folder
+    screenshot faults-read-only-folder "$ERROR"
     xdotool windowfocus --sync "$ERROR" key Return
-    wait_for_exit "$PROGRAM" 5
+    wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ "$(cat "$WORK/stderr")" = "korvane: cannot write $KORVANE_REGISTRY: Read-only file system" ] ||
       fail "stderr: $(cat "$WORK/stderr")"

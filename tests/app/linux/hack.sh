@@ -9,18 +9,6 @@ case "$case_name" in
   *) start_display 1024x768 ;;
 esac
 
-# wait_for_speed: the speed level the scene reported to $WORK/speed.
-wait_for_speed() {
-  wait_until "no speed reported" test -s "$WORK/speed"
-  cat "$WORK/speed"
-}
-
-# start_hack ARGS...: the hack, telling its first frame.
-start_hack() {
-  KORVANE_REPORT_FIRST_FRAME=1 start_program "$@"
-  wait_for_frames
-}
-
 # start_daemon ARGS...: Debian's xscreensaver, set to run only the hack with those
 # arguments, and started now.
 start_daemon() {

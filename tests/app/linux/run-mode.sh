@@ -25,6 +25,8 @@ wait_for_tick() {
   taken_and_running "$WINDOW"
 }
 
+blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
+
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
   start_saver
@@ -140,7 +142,6 @@ case "$case_name" in
     [ "$(grep -c bell "$WORK/bells")" = 1 ] || fail "the saver beeped $(($(grep -c bell "$WORK/bells") - 1)) times"
     ;;
   blanking)
-    blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
     # The display's own blanking (and with it the monitor's sleep) still comes
     # after its delay while the saver runs.
     start_saver
@@ -189,7 +190,7 @@ case "$case_name" in
     xdotool key a
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
-    [ "$(xdotool getwindowfocus)" = "$HOST" ] || fail "the window active at start is not active again"
+    wait_until "the window active at start is not active again" focused "$HOST"
     ;;
   change-password)
     # No password service here: nothing happens.
@@ -222,8 +223,7 @@ case "$case_name" in
     wait_for_lit 160 0 960 720 20000
     wait_for_frames
     wait_for_changes "$WINDOW" 3
-    # Nothing on stderr but the first frame's report.
-    [ -z "$(grep -v "first frame shown" "$WORK/stderr")" ] || fail "stderr: $(cat "$WORK/stderr")"
+    [ -z "$(program_stderr)" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   no-display)
     status=0
