@@ -6,8 +6,13 @@ WORK=$(mktemp -d)
 export KORVANE_REGISTRY="$WORK/registry.reg"
 
 cleanup() {
+  local status=$? running
+  # What the program said, for a case that failed.
+  if [ "$status" != 0 ] && [ "$status" != 77 ] && [ -s "$WORK/stderr" ]; then
+    echo "the program's stderr:" >&2
+    tail -n 20 "$WORK/stderr" >&2
+  fi
   # Only what still runs: the number of a process that has ended may be another's by now.
-  local running
   running=$(jobs -pr)
   [ -z "$running" ] || kill $running 2>/dev/null || true
   rm -rf "$WORK"
@@ -79,7 +84,9 @@ wait_for_window() {
 }
 
 find_window() {
-  FOUND=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$FOUND" ]
+  FOUND=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) || return 1
+  FOUND=${FOUND%%$'\n'*}
+  [ -n "$FOUND" ]
 }
 
 # wait_for_exit PID: sets STATUS to the exit status; fails if it still runs at the deadline.
@@ -258,6 +265,7 @@ wait_for_lit() {
 }
 
 lit_over() {
+  [ -z "${PROGRAM:-}" ] || expect_running "$PROGRAM" "before the pixels lit"
   SEEN="$("$XPROBE" lit "$1" "$2" "$3" "$4") lit"
   [ "${SEEN% lit}" -gt "$5" ]
 }

@@ -25,8 +25,10 @@ case "$case_name" in
   layout)
     start_dialog
     [ "$("$XPROBE" size "$DIALOG")" = "374 200" ] || fail "client area $("$XPROBE" size "$DIALOG")"
-    # Centred on the 1024 x 768 screen.
-    xdotool getwindowgeometry "$DIALOG" | grep -q "Position: 325,284 " || fail "not centred: $(xdotool getwindowgeometry "$DIALOG")"
+    # Centred on the 1024 x 768 screen. (Read whole: with pipefail, a grep that
+    # stops at its match can fail the pipe by cutting xdotool off.)
+    geometry=$(xdotool getwindowgeometry "$DIALOG")
+    [[ "$geometry" == *"Position: 325,284 "* ]] || fail "not centred: $geometry"
     screenshot dialog
     ;;
   right-enter) keys_store "Right Return" '"Speed"=dword:00000005' ;;

@@ -125,7 +125,7 @@ case "$case_name" in
     wait_for_lit 0 0 1024 768 20000
     end_with_key
     [ "$(program_stderr | wc -l)" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
-    program_stderr | grep -q '^korvane: HOME is not set, so there is no registry file' ||
+    grep -q '^korvane: HOME is not set, so there is no registry file' <<<"$(program_stderr)" ||
       fail "stderr: $(cat "$WORK/stderr")"
     [ ! -e /.config/korvane ] || fail "a registry folder at /.config/korvane"
     ;;

@@ -42,7 +42,7 @@ case "$case_name" in
     start_preview
     [ "$("$XPROBE" parent "$PREVIEW")" = "$HOST" ] || fail "the preview is not a child of the host"
     [ "$("$XPROBE" size "$PREVIEW")" = "152 112" ] || fail "preview size $("$XPROBE" size "$PREVIEW")"
-    xdotool search --class '^Quorin2ScreenSaverPreview$' | grep -qx "$PREVIEW" || fail "window class"
+    grep -qx "$PREVIEW" <<<"$(xdotool search --class '^Quorin2ScreenSaverPreview$')" || fail "window class"
     ;;
   wipe)
     start_preview
