@@ -115,7 +115,7 @@ struct WideLookup {
   __m512i order;
 };
 
-KORVANE_WIDE [[gnu::always_inline]] inline WideLookup LoadWide(const Lookup& lookup) {
+[[gnu::always_inline]] KORVANE_WIDE inline WideLookup LoadWide(const Lookup& lookup) {
   WideLookup wide;
 #pragma GCC unroll 4
   for (int plane = 0; plane < 4; ++plane) {
@@ -129,7 +129,7 @@ KORVANE_WIDE [[gnu::always_inline]] inline WideLookup LoadWide(const Lookup& loo
 }
 
 // 64 indices to 64 pixels, in four registers of sixteen.
-KORVANE_WIDE [[gnu::always_inline]] inline void LookUp64(const WideLookup& wide, const uint8_t* source,
+[[gnu::always_inline]] KORVANE_WIDE inline void LookUp64(const WideLookup& wide, const uint8_t* source,
                                                          __m512i pixels[4]) {
   const __m512i indices = _mm512_permutexvar_epi8(wide.order, _mm512_loadu_si512(source));
   const __mmask64 upper = _mm512_movepi8_mask(indices);  // entries 128..255

@@ -26,6 +26,11 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  # What the program said, for a failure that does not repeat.
+  if [ -s "$WORK/stderr" ]; then
+    echo "the program's stderr:" >&2
+    tail -n 20 "$WORK/stderr" >&2
+  fi
   exit 1
 }
 
