@@ -7,7 +7,8 @@ export KORVANE_REGISTRY="$WORK/registry.reg"
 
 cleanup() {
   local status=$? running
-  # What the program said, for a case that failed.
+  # What the program said, and whether the display was still there, for a
+  # failure that does not repeat.
   if [ "$status" != 0 ] && [ "$status" != 77 ]; then
     if [ -s "$WORK/stderr" ]; then
       echo "the program's stderr:" >&2
@@ -26,11 +27,6 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  # What the program said, for a failure that does not repeat.
-  if [ -s "$WORK/stderr" ]; then
-    echo "the program's stderr:" >&2
-    tail -n 20 "$WORK/stderr" >&2
-  fi
   exit 1
 }
 
