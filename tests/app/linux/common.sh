@@ -7,10 +7,16 @@ export KORVANE_REGISTRY="$WORK/registry.reg"
 
 cleanup() {
   local status=$? running
-  # What the program said, for a case that failed.
-  if [ "$status" != 0 ] && [ "$status" != 77 ] && [ -s "$WORK/stderr" ]; then
-    echo "the program's stderr:" >&2
-    tail -n 20 "$WORK/stderr" >&2
+  # What the program said, and whether the display was still there, for a
+  # failure that does not repeat.
+  if [ "$status" != 0 ] && [ "$status" != 77 ]; then
+    if [ -s "$WORK/stderr" ]; then
+      echo "the program's stderr:" >&2
+      tail -n 20 "$WORK/stderr" >&2
+    fi
+    if [ -n "${XVFB_PID:-}" ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
+      echo "Xvfb ($DISPLAY) had ended: $(tail -n 5 "$WORK/xvfb.log")" >&2
+    fi
   fi
   # Only what still runs: the number of a process that has ended may be another's by now.
   running=$(jobs -pr)
@@ -21,11 +27,6 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  # What the program said, for a failure that does not repeat.
-  if [ -s "$WORK/stderr" ]; then
-    echo "the program's stderr:" >&2
-    tail -n 20 "$WORK/stderr" >&2
-  fi
   exit 1
 }
 
@@ -39,16 +40,20 @@ wait_until() {
   local what=$1
   shift
   SEEN=""
-  local end=$(($(now_ms) + DEADLINE * 1000))
+  clock
+  local end=$((NOW + DEADLINE * 1000))
   until "$@"; do
-    [ "$(now_ms)" -lt "$end" ] || fail "$what: not within $DEADLINE s${SEEN:+ ($SEEN)}"
+    clock
+    [ "$NOW" -lt "$end" ] || fail "$what: not within $DEADLINE s${SEEN:+ ($SEEN)}"
     sleep 0.05
   done
 }
 
-now_ms() {
-  local now=${EPOCHREALTIME/[.,]/}
-  echo $((now / 1000))
+# clock: NOW is the time in milliseconds. (No subshell: the waits look often, and
+# every process started takes a process number, which come round again soon.)
+clock() {
+  NOW=${EPOCHREALTIME/[.,]/}
+  NOW=$((NOW / 1000))
 }
 
 # start_display WIDTHxHEIGHT [XVFB-OPTIONS...]: an Xvfb of that size on a free display number.
@@ -158,7 +163,8 @@ picture_changed() {
 
 # wait_for_stillness WINDOW: until the window's picture stays the same for 0.5 s.
 wait_for_stillness() {
-  STILL_SINCE=$(now_ms)
+  clock
+  STILL_SINCE=$NOW
   PICTURE=$("$XPROBE" hash "$1") || fail "the window has gone"
   wait_until "the picture does not stand still" picture_still "$1"
 }
@@ -166,9 +172,10 @@ wait_for_stillness() {
 picture_still() {
   local now
   now=$("$XPROBE" hash "$1") || fail "the window has gone"
-  [ "$now" = "$PICTURE" ] || STILL_SINCE=$(now_ms)
+  clock
+  [ "$now" = "$PICTURE" ] || STILL_SINCE=$NOW
   PICTURE=$now
-  [ $(($(now_ms) - STILL_SINCE)) -ge 500 ]
+  [ $((NOW - STILL_SINCE)) -ge 500 ]
 }
 
 # wait_for_turn WINDOW: until the window's program has read every event sent to it
