@@ -42,7 +42,7 @@ measure() {
   esac
   # A display number nobody uses, chosen by the server itself.
   rm -f "$work/display" "$work/korvane.log"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -57,8 +57,11 @@ clock() {
 }
 
 # start_display WIDTHxHEIGHT [XVFB-OPTIONS...]: an Xvfb of that size on a free display number.
+# It never resets: by default Xvfb resets when its last client leaves and drops
+# any connection still being set up, so a probe leaving as the program connects
+# would end the program with "no display" (a desktop always has clients).
 start_display() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -noreset -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_until "Xvfb did not start" display_up
   export DISPLAY=":$(cat "$WORK/display")"
