@@ -8,7 +8,10 @@
 namespace desktop {
 
 SaverBackend::SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs)
-    : screen_("KORVANE", x ? x->Display() : nullptr), Services{os, registry, screen_, glyphs, clock_, events_} {}
+    : focusBefore_(x), screen_("KORVANE", x ? x->Display() : nullptr), Services{os,     registry, screen_,
+                                                                                glyphs, clock_,   events_} {}
+
+SaverBackend::~SaverBackend() { focusBefore_.GiveBack(screen_.Handle()); }
 
 namespace {
 

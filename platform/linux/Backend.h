@@ -8,7 +8,8 @@
 //    into SDL's window surface (other drivers), with one the page uploaded for
 //    the GPU to scale; keys, buttons, motion (one move per turn of the loop)
 //    and focus (in the order it came) as the form's input; the cursor hidden;
-//    the display's blanking left free; the canvas's text from the glyphs the
+//    the display's blanking left free; without a window manager the keyboard's
+//    focus given back at the end; the canvas's text from the glyphs the
 //    program passes in, so no font is needed;
 //  - the XScreenSaver hack: the page in the daemon's window (or the root, or a
 //    window of its own) the same way, its size from ConfigureNotify, through
@@ -57,12 +58,14 @@ class SaverBackend {
  public:
   // x: our connection, on which the page goes into SDL's window (may be null).
   SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
+  ~SaverBackend();
   SaverInput& Input() { return events_.Input; }
   WindowHandle Window() { return screen_.Handle(); }
 
  private:
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
+  x11::KeyboardFocus focusBefore_;
   SdlVideo video_;
   SdlScreen screen_;
   SdlEvents events_{screen_};

@@ -98,6 +98,28 @@ bool Connection::Activate(WindowHandle window) {
   return !trap.Failed();
 }
 
+KeyboardFocus::KeyboardFocus(Connection* x) : x_(x) {
+  if (!x_) return;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x_->Display(), &focus, &revert);
+  before_ = WindowHandle(focus);
+}
+
+void KeyboardFocus::GiveBack(WindowHandle window) {
+  if (!x_ || window == 0) return;
+  ::Display* display = x_->Display();
+  ErrorTrap trap(display);
+  if (RootWindowProperty(display, "_NET_SUPPORTING_WM_CHECK") != None) return;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus != Window(window) && focus != None) return;
+  Window target = Window(before_);
+  if (target == None || (target != PointerRoot && !x_->Exists(before_))) target = PointerRoot;
+  XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
+}
+
 WindowHandle Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
 
 WindowHandle Connection::CreateTopLevel(int32_t width, int32_t height, const char* title) {

@@ -42,6 +42,22 @@ class Connection {
   _XDisplay* display_;
 };
 
+// Where the keyboard's focus was when the saver started. Without a window
+// manager nobody gives it back: SDL's window takes it so that, once that window
+// has gone, keys reach no window at all.
+class KeyboardFocus {
+ public:
+  explicit KeyboardFocus(Connection* x);
+  // When no window manager runs and the focus is still in window (or nowhere),
+  // puts it back where it was, or on the window under the pointer when that
+  // window has gone. Call while window still exists.
+  void GiveBack(WindowHandle window);
+
+ private:
+  Connection* x_;
+  WindowHandle before_ = 0;
+};
+
 // While one lives, X errors of any connection are recorded instead of ending the
 // process; Failed syncs the connection and says whether one came.
 class ErrorTrap {

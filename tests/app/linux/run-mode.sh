@@ -192,6 +192,13 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     wait_until "the window active at start is not active again" focused "$HOST"
     ;;
+  focus-given-back)
+    # Without a window manager, the keyboard's focus goes back where it was
+    # (here the window under the pointer, the server's own), not nowhere.
+    [ "$("$XPROBE" focus)" = pointer-root ] || fail "the focus at the start is $("$XPROBE" focus)"
+    exit_case key a
+    [ "$("$XPROBE" focus)" = pointer-root ] || fail "the focus after the saver is $("$XPROBE" focus)"
+    ;;
   change-password)
     # No password service here: nothing happens.
     start_program /a 1234

@@ -15,6 +15,7 @@
 //   xprobe bells            prints "ready", then a line for every bell rung; lives until killed
 //   xprobe blank-after S    the server's own screen saver starts after S idle seconds
 //   xprobe blanked          1 while the server's screen saver is on, else 0
+//   xprobe focus            the keyboard's focus: a window id, "pointer-root" or "none"
 //   xprobe close WINDOW     asks the window to close, as a window manager's close button does
 //   xprobe fade WINDOW      follows the window's brightness until it is gone: prints the first
 //                           sample at once, then "FIRST MIN DIMMED LAST", DIMMED the samples between
@@ -231,6 +232,19 @@ int Close(Display* display, Window window) {
   return 0;
 }
 
+int Focus(Display* display) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == PointerRoot)
+    std::puts("pointer-root");
+  else if (focus == None)
+    std::puts("none");
+  else
+    std::printf("%lu\n", focus);
+  return 0;
+}
+
 int Blanked(Display* display) {
   XScreenSaverInfo* info = XScreenSaverAllocInfo();
   if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) return 1;
@@ -369,6 +383,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "blanked" && argc == 2) return Blanked(display);
+  if (command == "focus" && argc == 2) return Focus(display);
   if (command == "close" && argc == 3) return Close(display, Window(number(2)));
   if (command == "fade" && argc == 3) return Fade(display, Window(number(2)));
   if (command == "brightness" && argc == 3) {
