@@ -115,8 +115,12 @@ void KeyboardFocus::GiveBack(WindowHandle window) {
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
   if (focus != Window(window) && focus != None) return;
-  Window target = Window(before_);
-  if (target == None || (target != PointerRoot && !x_->Exists(before_))) target = PointerRoot;
+  // Only a window still shown can take the focus; else the window under the pointer.
+  Window target = PointerRoot;
+  XWindowAttributes attributes;
+  if (before_ != 0 && Window(before_) != PointerRoot && XGetWindowAttributes(display, Window(before_), &attributes) &&
+      attributes.map_state == IsViewable)
+    target = Window(before_);
   XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
 }
 

@@ -50,7 +50,7 @@ class KeyboardFocus {
   explicit KeyboardFocus(Connection* x);
   // When no window manager runs and the focus is still in window (or nowhere),
   // puts it back where it was, or on the window under the pointer when that
-  // window has gone. Call while window still exists.
+  // window is no longer shown. Call while window still exists.
   void GiveBack(WindowHandle window);
 
  private:

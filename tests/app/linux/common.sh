@@ -106,6 +106,8 @@ wait_for_exit() {
 
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+window_gone() { ! "$XPROBE" size "$1" >/dev/null 2>&1; }
+
 # lit_at_least X Y W H N, lit_none X Y W H: the screen area's lit pixels.
 lit_at_least() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" -ge "$5" ]; }
 lit_none() { [ "$("$XPROBE" lit "$1" "$2" "$3" "$4")" = 0 ]; }

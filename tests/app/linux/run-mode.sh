@@ -198,6 +198,17 @@ case "$case_name" in
     [ "$("$XPROBE" focus)" = pointer-root ] || fail "the focus at the start is $("$XPROBE" focus)"
     exit_case key a
     [ "$("$XPROBE" focus)" = pointer-root ] || fail "the focus after the saver is $("$XPROBE" focus)"
+    # The window that had it has gone meanwhile: the window under the pointer.
+    start_host 200 100
+    xdotool windowfocus --sync "$HOST"
+    start_saver
+    wait_for_frames
+    kill "$HOST_PID"
+    wait_until "the host window is still there" window_gone "$HOST"
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ "$("$XPROBE" focus)" = pointer-root ] || fail "the focus after the saver is $("$XPROBE" focus)"
     ;;
   change-password)
     # No password service here: nothing happens.
