@@ -15,8 +15,8 @@
 
 namespace {
 
-// The server reports a finished copy well within a frame; a window that has
-// gone never reports it.
+// The server reports a finished copy well within a frame, unless it is busy;
+// a window that has gone never reports it.
 constexpr auto CopyDeadline = std::chrono::milliseconds(100);
 
 int BitsPerPixel(Display* display, int depth) {
@@ -41,7 +41,7 @@ struct X11PageWindow::Image {
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
   bool shared = false;
-  bool copying = false;  // a shared put the server has not reported done
+  int copies = 0;  // shared puts the server has not reported done (a repaint adds one)
   std::vector<uint32_t> own;
 
   Image(::Display* display, Visual* visual, int depth, int32_t width, int32_t height) : display(display) {
@@ -131,11 +131,11 @@ void X11PageWindow::Resize(int32_t width, int32_t height) {
 }
 
 bool X11PageWindow::TakeEvent(const XEvent& event) {
-  if (event.type != completionType_ ||
-      WindowHandle(reinterpret_cast<const XShmCompletionEvent&>(event).drawable) != window_) {
-    return false;
-  }
-  if (image_) image_->copying = false;
+  if (event.type != completionType_) return false;
+  const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+  if (WindowHandle(done.drawable) != window_) return false;
+  // Taken, but not counted, for an image replaced since (the window's size changed).
+  if (image_ && image_->copies > 0 && done.shmseg == image_->segment.shmseg) --image_->copies;
   return true;
 }
 
@@ -151,7 +151,7 @@ void X11PageWindow::TakeCompletions() {
 
 void X11PageWindow::WaitForCopy() {
   const auto deadline = std::chrono::steady_clock::now() + CopyDeadline;
-  while (image_->copying) {
+  while (image_->copies > 0) {
     TakeCompletions();
     // A window that has gone reports no copy; its end stays queued for the owner's events.
     XEvent destroyed;
@@ -160,13 +160,19 @@ void X11PageWindow::WaitForCopy() {
       gone_ = true;
       break;
     }
+    if (image_->copies == 0) break;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (!image_->copying || left <= 0) break;
+    if (left <= 0) {
+      // Late: once the server has answered, it has done with the image, and
+      // the next page cannot tear the one still being copied.
+      XSync(display_, False);
+      break;
+    }
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
     poll(&connection, 1, int(left));
   }
-  image_->copying = false;
+  image_->copies = 0;
 }
 
 bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
@@ -195,7 +201,7 @@ void X11PageWindow::Show() {
   if (image_->shared) {
     XShmPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y, unsigned(p.Width),
                  unsigned(p.Height), True);
-    image_->copying = true;
+    ++image_->copies;
   } else {
     XPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y, unsigned(p.Width),
               unsigned(p.Height));
