@@ -123,16 +123,7 @@ case "$mode" in
     # The daemon starts no hacks as root; a copy the other user can reach.
     cp "$korvane" "$work/korvane"
     chmod 755 "$work/korvane"
-    cat >"$work/.xscreensaver" <<CONFIG
-mode: one
-selected: 0
-lock: False
-fade: False
-unfade: False
-splash: False
-timeout: 0:30:00
-programs: "Korvane" $work/korvane --root \\n
-CONFIG
+    scripts/xscreensaver-one-hack.sh "$work/korvane" --root >"$work/.xscreensaver"
     chmod 644 "$work/.xscreensaver"
     as_user=()
     [ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)

@@ -11,16 +11,6 @@
 
 namespace {
 
-RegValue Dword(uint32_t v) { return DwordValue(v); }
-RegValue Utf16(const std::u16string& text) {
-  RegValue value{RegSz, {}};
-  for (char16_t c : text + u'\0') {
-    value.Data.push_back(uint8_t(c));
-    value.Data.push_back(uint8_t(c >> 8));
-  }
-  return value;
-}
-
 // ASCII text as UTF-16LE bytes.
 std::string Wide(std::string_view ascii) {
   std::string bytes;
@@ -39,15 +29,15 @@ TEST(RegistryFormatTest, ReadsTheFormatAndWritesItBackUnchanged) {
     std::optional<RegValue> value;
   };
   const Expected table[] = {
-      {"Control Panel\\desktop", "ScreenSaveUsePassword", Dword(1)},
-      {"control panel\\DESKTOP", "screensaveusepassword", Dword(1)},
+      {"Control Panel\\desktop", "ScreenSaveUsePassword", DwordValue(1)},
+      {"control panel\\DESKTOP", "screensaveusepassword", DwordValue(1)},
       {"Control Panel\\desktop", "Wallpaper", Utf16(u"C:\\WINDOWS\\\"sky\".bmp")},
       {"Control Panel\\desktop", "", Utf16(u"default")},
       {"Control Panel\\desktop", "Path", RegValue{2, Utf16(u"%SystemRoot%").Data}},
       {"Control Panel\\desktop", "Blob", RegValue{RegBinary, {1, 2, 0xff}}},
       {"Control Panel\\desktop", "Names", RegValue{RegMultiSz, {0x61, 0, 0, 0, 0, 0}}},
       {"Control Panel\\desktop", "Big", RegValue{11, {1, 0, 0, 0, 0, 0, 0, 0}}},
-      {"Software\\Velthorn", "Other", Dword(0xffffffff)},
+      {"Software\\Velthorn", "Other", DwordValue(0xffffffff)},
       {"Software\\Velthorn", "Speed", Utf16(u"3")},  // the machine's dword is another root's
       {"Software\\Velthorn", "Korean", Utf16(u"느림")},
       {"Software\\Velthorn", "Missing", std::nullopt},
@@ -101,16 +91,16 @@ TEST(RegistryFormatTest, ChangesOnlyTheValueItWrites) {
     SCOPED_TRACE(c.name);
     auto document = regfile::Parse(c.before);
     ASSERT_TRUE(document);
-    regfile::SetValue(*document, "Software\\Velthorn", "Speed", Dword(4));
+    regfile::SetValue(*document, "Software\\Velthorn", "Speed", DwordValue(4));
     EXPECT_EQ(regfile::Render(*document), c.after);
     const auto reread = regfile::Parse(c.after);
     ASSERT_TRUE(reread);
-    EXPECT_EQ(regfile::FindValue(*reread, "Software\\Velthorn", "Speed"), Dword(4));
+    EXPECT_EQ(regfile::FindValue(*reread, "Software\\Velthorn", "Speed"), DwordValue(4));
   }
 }
 
 TEST(RegistryFormatTest, WritesEveryTypeSoThatItReadsBack) {
-  const RegValue values[] = {Dword(0x12345678),
+  const RegValue values[] = {DwordValue(0x12345678),
                              Utf16(u"a \"quoted\" \\ path 느림"),
                              Utf16(u""),
                              RegValue{RegBinary, std::vector<uint8_t>(100, 0xab)},
@@ -136,7 +126,7 @@ TEST(RegistryFormatTest, ImportOrderDecides) {
       "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n\"A\"=dword:1\n\"B\"=dword:2\n[HKEY_CURRENT_USER\\K]\n\"A\"=dword:3\n\"B\"=-\n"
       "[HKEY_CURRENT_USER\\Gone\\Sub]\n\"C\"=dword:4\n[-HKEY_CURRENT_USER\\Gone]\n");
   ASSERT_TRUE(document);
-  EXPECT_EQ(regfile::FindValue(*document, "K", "A"), Dword(3));
+  EXPECT_EQ(regfile::FindValue(*document, "K", "A"), DwordValue(3));
   EXPECT_EQ(regfile::FindValue(*document, "K", "B"), std::nullopt);
   EXPECT_FALSE(regfile::HasKey(*document, "Gone\\Sub"));
   EXPECT_FALSE(regfile::HasKey(*document, "Gone"));
@@ -217,7 +207,7 @@ TEST(RegistryEncodingTest, ReadsEachEncodingAndRendersItBackByteForByte) {
     EXPECT_EQ(document->encoding, c.encoding);
     EXPECT_EQ(document->newline, c.newline);
     EXPECT_EQ(regfile::Render(*document), c.bytes);
-    EXPECT_EQ(regfile::FindValue(*document, "Software\\Velthorn", "Speed"), Dword(c.speed));
+    EXPECT_EQ(regfile::FindValue(*document, "Software\\Velthorn", "Speed"), DwordValue(c.speed));
     EXPECT_EQ(regfile::FindValue(*document, "Software\\Velthorn", "Name"), c.name);
     EXPECT_EQ(regfile::FindValue(*document, "Software\\Velthorn", "Path"), c.path);
   }
@@ -243,17 +233,17 @@ TEST(RegistryEncodingTest, WritesInTheFileOwnEncodingAndLineBreaks) {
   const std::string lfHeader =
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Other]\n\"A\"=dword:00000001\n";
   const Case cases[] = {
-      {"Wine's export, the speed changed in place", exported, "Speed", Dword(1),
+      {"Wine's export, the speed changed in place", exported, "Speed", DwordValue(1),
        replaced(exported, Wide("dword:00000005"), Wide("dword:00000001"))},
       {"Wine's export, a string added", exported, "Note", Utf16(u"é"),
        replaced(exported, Wide("00000005\r\n"),
                 Wide("00000005\r\n\"Note\"=\"") + std::string("\xe9\0", 2) + Wide("\"\r\n"))},
-      {"UTF-16 with LF, the key added", "\xFF\xFE" + Wide(lfHeader), "Speed", Dword(4),
+      {"UTF-16 with LF, the key added", "\xFF\xFE" + Wide(lfHeader), "Speed", DwordValue(4),
        "\xFF\xFE" + Wide(lfHeader + "\n[HKEY_CURRENT_USER\\Software\\Velthorn]\n\"Speed\"=dword:00000004\n")},
-      {"an empty UTF-16 file", "\xFF\xFE", "Speed", Dword(4),
+      {"an empty UTF-16 file", "\xFF\xFE", "Speed", DwordValue(4),
        "\xFF\xFE" + Wide("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n"
                          "\"Speed\"=dword:00000004\r\n")},
-      {"REGEDIT4, the speed changed in place", eightBit, "Speed", Dword(1),
+      {"REGEDIT4, the speed changed in place", eightBit, "Speed", DwordValue(1),
        replaced(eightBit, "dword:00000002", "dword:00000001")},
       {"REGEDIT4, a string in its code page", eightBit, "Note", Utf16(u"€ café"),
        replaced(eightBit, "00000002\r\n", "00000002\r\n\"Note\"=\"\x80 caf\xe9\"\r\n")},
@@ -292,8 +282,8 @@ TEST(RegistryEncodingTest, AnEightBitFileRefusesTextItCannotHold) {
       {"an expandable string beyond it", "Software\\Velthorn", "Path", RegValue{RegExpandSz, Utf16(u"%x%느").Data}},
       {"a multi-string beyond it", "Software\\Velthorn", "List", RegValue{RegMultiSz, Utf16(u"a\u0100").Data}},
       {"string data of an odd length", "Software\\Velthorn", "Name", RegValue{RegSz, {0x41}}},
-      {"a name beyond it", "Software\\Velthorn", "이름", Dword(1)},
-      {"a new key beyond it", "Software\\속도", "Speed", Dword(1)},
+      {"a name beyond it", "Software\\Velthorn", "이름", DwordValue(1)},
+      {"a new key beyond it", "Software\\속도", "Speed", DwordValue(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

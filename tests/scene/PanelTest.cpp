@@ -174,20 +174,18 @@ struct Span {
   int32_t First = kWidth + kHeight, Last = -1;
   bool Empty() const { return Last < First; }
 };
-Span Columns(const Ink& ink) {
+// The columns (or the rows) that hold ink.
+Span InkSpan(const Ink& ink, bool columns) {
   Span span;
   for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x)
-      if (ink[size_t(y * kWidth + x)]) span = {std::min(span.First, x), std::max(span.Last, x)};
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const int32_t at = columns ? x : y;
+      if (ink[size_t(y * kWidth + x)]) span = {std::min(span.First, at), std::max(span.Last, at)};
+    }
   return span;
 }
-Span Rows(const Ink& ink) {
-  Span span;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x)
-      if (ink[size_t(y * kWidth + x)]) span = {std::min(span.First, y), std::max(span.Last, y)};
-  return span;
-}
+Span Columns(const Ink& ink) { return InkSpan(ink, true); }
+Span Rows(const Ink& ink) { return InkSpan(ink, false); }
 
 }  // namespace
 

@@ -1,10 +1,23 @@
-// A registry file as the registry editor writes it, for the tests of its format and of the file.
+// Registry samples for the tests of the registry, its file and its format: a
+// file as the registry editor writes it, and values as the registry holds them.
 #pragma once
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "platform/RegistryBackend.h"
+
+// A string value (REG_SZ) as the registry holds it: UTF-16LE with its terminator.
+inline RegValue Utf16(const std::u16string& text) {
+  RegValue value{RegSz, {}};
+  for (char16_t c : text + u'\0') {
+    value.Data.push_back(uint8_t(c));
+    value.Data.push_back(uint8_t(c >> 8));
+  }
+  return value;
+}
 
 // The registry editor's format in this program's own encoding, UTF-8 (here
 // with a BOM), with CRLF, comments and foreign keys.

@@ -21,16 +21,7 @@ start_daemon() {
   touch "$WORK/speed"
   chmod 666 "$WORK/speed"
   chmod 644 "$KORVANE_REGISTRY"
-  cat >"$WORK/.xscreensaver" <<CONFIG
-mode: one
-selected: 0
-lock: False
-fade: False
-unfade: False
-splash: False
-timeout: 0:30:00
-programs: "Korvane" $WORK/korvane $* \\n
-CONFIG
+  "$(dirname "$0")/../../../scripts/xscreensaver-one-hack.sh" "$WORK/korvane" "$@" >"$WORK/.xscreensaver"
   chmod 644 "$WORK/.xscreensaver"
   DAEMON_USER=()
   [ "$(id -u)" = 0 ] && DAEMON_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)

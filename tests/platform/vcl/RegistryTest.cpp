@@ -4,20 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "RegistrySample.h"
 #include "platform/headless/Backend.h"
 #include "platform/vcl/Registry.h"
 
 namespace {
-
-RegValue Dword(uint32_t v) { return DwordValue(v); }
-RegValue Utf16(const std::u16string& text) {
-  RegValue value{RegSz, {}};
-  for (char16_t c : text + u'\0') {
-    value.Data.push_back(uint8_t(c));
-    value.Data.push_back(uint8_t(c >> 8));
-  }
-  return value;
-}
 
 std::string MessageOf(const std::function<void()>& call) {
   try {
@@ -40,7 +31,7 @@ TEST(TRegistryTest, OpenKeyCreatesOnlyWhenAsked) {
     reg.WriteInteger("Speed", -7);
   }
   EXPECT_TRUE(memory.KeyExists("Software\\Velthorn"));
-  EXPECT_EQ(memory.ReadValue("Software\\Velthorn", "Speed"), Dword(uint32_t(-7)));
+  EXPECT_EQ(memory.ReadValue("Software\\Velthorn", "Speed"), DwordValue(uint32_t(-7)));
   TRegistry reg(memory);
   EXPECT_TRUE(reg.OpenKey("software\\VELTHORN", false));
   EXPECT_EQ(reg.ReadInteger("speed"), -7);
@@ -65,7 +56,7 @@ TEST(TRegistryTest, RaisesTheLibraryMessages) {
 TEST(TRegistryTest, AClosedKeyNoLongerServesItsValues) {
   headless::MemoryRegistry memory;
   memory.CreateKey("Software\\Velthorn");
-  memory.WriteValue("Software\\Velthorn", "Speed", Dword(2));
+  memory.WriteValue("Software\\Velthorn", "Speed", DwordValue(2));
   TRegistry reg(memory);
   ASSERT_TRUE(reg.OpenKey("Software\\Velthorn", false));
   EXPECT_EQ(reg.ReadInteger("Speed"), 2);
