@@ -28,9 +28,9 @@ done
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-version=$(DISPLAY= WAYLAND_DISPLAY= "$unpacked/usr/bin/korvane" --version) || fail "the packaged korvane does not run"
+version=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" --version) || fail "the packaged korvane does not run"
 # The dialog's module found from there: without a display, the dialog has nothing to show on.
-dialog=$(DISPLAY= WAYLAND_DISPLAY= "$unpacked/usr/bin/korvane" /c 2>&1 >/dev/null) && fail "the dialog ran without a display"
+dialog=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" /c 2>&1 >/dev/null) && fail "the dialog ran without a display"
 grep -q "no display" <<<"$dialog" || fail "the packaged dialog: $dialog"
 zcat "$unpacked/usr/share/man/man6/korvane.6.gz" | grep -q "^\.TH KORVANE 6 .*${version#korvane }" ||
   fail "the manual is not of $version"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the variables set here are read by the scripts that source this file
 # Shared by the integration scripts: a private Xvfb, waiting, and checks.
 # Needs KORVANE (the program) and XPROBE (our probe) in the environment.
 set -euo pipefail
@@ -20,6 +21,7 @@ cleanup() {
   fi
   # Only what still runs: the number of a process that has ended may be another's by now.
   running=$(jobs -pr)
+  # shellcheck disable=SC2086  # one word per process
   [ -z "$running" ] || kill $running 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -64,7 +66,8 @@ start_display() {
   Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -noreset -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_until "Xvfb did not start" display_up
-  export DISPLAY=":$(cat "$WORK/display")"
+  DISPLAY=":$(cat "$WORK/display")"
+  export DISPLAY
 }
 
 display_up() {

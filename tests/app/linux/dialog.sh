@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The configuration dialog under Xvfb. One case per run: dialog.sh CASE.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
 start_display 1024x768
@@ -15,6 +16,7 @@ start_dialog() {
 # keys_store KEYS EXPECTED: the keys close the dialog, and the registry holds EXPECTED.
 keys_store() {
   start_dialog
+  # shellcheck disable=SC2086  # one word per key
   xdotool key $1
   wait_for_exit "$PROGRAM"
   [ "$STATUS" = 0 ] || fail "$1: exit status $STATUS"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Faults around the running program under Xvfb. One case per run: faults.sh CASE.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
 start_display 1024x768
@@ -41,7 +42,7 @@ case "$case_name" in
     start_hack -window-id "$HOST"
     wait_until "the page does not show" page_shows "$HOST" 240
     for size in 320x200 1x1 900x700 17x500 640x3 800x600 2x2 640x480; do
-      for i in 1 2 3 4 5; do xdotool windowsize "$HOST" "${size%x*}" "${size#*x}"; done
+      for _ in 1 2 3 4 5; do xdotool windowsize "$HOST" "${size%x*}" "${size#*x}"; done
     done
     # 640 x 480 again, white where it grew: the page fills it, and frames go on.
     wait_until "the page does not show after the resizes" page_shows "$HOST" 240
@@ -141,6 +142,7 @@ case "$case_name" in
       >"$KORVANE_REGISTRY"
     cp "$KORVANE_REGISTRY" "$WORK/before.reg"
     read_only_program() {
+      # shellcheck disable=SC2016  # the inner shell expands its own arguments
       exec unshare --mount --propagation private sh -c \
         'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' sh "$WORK/config" "$KORVANE" "$@" \
         >"$WORK/stdout" 2>"$WORK/stderr"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # korvane as an XScreenSaver hack under Xvfb. One case per run: hack.sh CASE.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
 case "$case_name" in

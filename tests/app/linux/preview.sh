@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The preview in a host window of ours under Xvfb. One case per run: preview.sh CASE.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
 start_display 1024x768

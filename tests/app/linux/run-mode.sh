@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The full-screen saver under Xvfb. One case per run: run-mode.sh CASE.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
 
@@ -221,7 +222,7 @@ case "$case_name" in
     # Without a display, on stdout, with success.
     for option in --help -h; do
       status=0
-      DISPLAY= WAYLAND_DISPLAY= "$KORVANE" "$option" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+      DISPLAY='' WAYLAND_DISPLAY='' "$KORVANE" "$option" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
       [ "$status" = 0 ] || fail "$option: exit status $status"
       [ ! -s "$WORK/stderr" ] || fail "$option: stderr: $(cat "$WORK/stderr")"
       head -n 1 "$WORK/stdout" | grep -q '^usage: korvane' || fail "$option: stdout: $(head -n 3 "$WORK/stdout")"
@@ -230,7 +231,7 @@ case "$case_name" in
       done
     done
     status=0
-    DISPLAY= WAYLAND_DISPLAY= "$KORVANE" --version >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    DISPLAY='' WAYLAND_DISPLAY='' "$KORVANE" --version >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
     [ "$status" = 0 ] || fail "--version: exit status $status"
     grep -Eqx 'korvane [0-9]+\.[0-9]+\.[0-9]+' "$WORK/stdout" || fail "--version: $(cat "$WORK/stdout")"
     ;;
@@ -245,7 +246,7 @@ case "$case_name" in
     ;;
   no-display)
     status=0
-    DISPLAY= WAYLAND_DISPLAY= "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    DISPLAY='' WAYLAND_DISPLAY='' "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
     [ "$status" = 1 ] || fail "exit status $status without a display"
     [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
     [ ! -s "$WORK/stdout" ] || fail "stdout: $(cat "$WORK/stdout")"

@@ -1,7 +1,9 @@
+# shellcheck shell=bash disable=SC2034  # the variables set here are read by the scripts that source this file
 # Shared by the scripts under Wine: the Linux tests' Xvfb and waiting helpers,
 # one booted Wine prefix for all tests (WINEPREFIX, made by prefix.sh setup),
 # and a fresh Wine server for each test, on the test's own display.
 # Needs KORVANE_SCR (the saver) in the environment.
+# shellcheck source=../linux/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../linux/common.sh"
 : "${WINEPREFIX:?WINEPREFIX must name the prefix that prefix.sh set up}"
 export WINEDEBUG=-all

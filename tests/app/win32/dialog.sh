@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The speed dialog under Wine with the real registry. Argument: the case.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 CAPTION="Velthorn 스크린 세이버 설정변경"

@@ -2,6 +2,7 @@
 # The password check with the stand-in PASSWORD.CPL: its answer keeps the saver
 # running or lets it fade out and end; without "ScreenSaveUsePassword" the
 # library is never loaded. Argument: the case.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 forget_password_files() { rm -f "$PASSWORD_ANSWER" "$PASSWORD_LOG"; }

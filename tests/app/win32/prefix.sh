@@ -11,7 +11,7 @@ case "$1" in
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     # No display: the boot needs none, and its dialogs must not wait for anyone.
-    DISPLAY= wineboot -i >/dev/null 2>&1
+    DISPLAY='' wineboot -i >/dev/null 2>&1
     wineserver -w
     [ -f "$WINEPREFIX/system.reg" ] || { echo "FAIL: wineboot made no prefix" >&2; exit 1; }
     cp "${PASSWORD_CPL:?}" "$WINEPREFIX/drive_c/windows/system32/password.cpl"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The preview and the password change under Wine. Argument: the case.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 start_display 1024x768

@@ -4,6 +4,7 @@
 # Linux program writes imports into the editor's registry with nothing lost.
 # Argument: the case. Needs LINUX_SIM and LINUX_REGISTRY_PROBE (the dialog's
 # write) from the Linux build.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 : "${LINUX_SIM:?}" "${LINUX_REGISTRY_PROBE:?}"
 # The editor's import and export open no window.

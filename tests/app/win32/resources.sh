@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # korvane.scr's resources as the system's screen-saver settings read them: the
 # description string 1 and the icon. Argument: the case.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 start_display 640x480

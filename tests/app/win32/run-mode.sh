@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The saver full screen under Wine: the scene shows, the speed keys keep it
 # running, other input ends it with exit code 0. Argument: the case.
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 start_display 1024x768

@@ -3,6 +3,7 @@
 # same seed, stored speed and events, the CRC of every page shown included:
 # the same state and the same pixels. Argument: the case, one line of the table.
 # Needs KORVANE_SIM_EXE (Windows) and LINUX_SIM (this machine's build).
+# shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
 # case: seed, stored speed (or "none"), frames, events
