@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-dir="${BENCH_BUILD:-build}"
-scripts/build.sh "$dir"
+dir=build
+scripts/build.sh
 
 results="$dir/bench-results"
 rm -rf "$results"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or the folder given), with optional CMake options after it.
+# Configures and builds one preset of CMakePresets.json (default: default, into
+# build/), with optional CMake options after it; the configure output is shown
+# only when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir="${1:-build}"
+preset="${1:-default}"
 shift || true
-mkdir -p "$dir"
-cmake -S . -B "$dir" -G Ninja "$@" > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
-cmake --build "$dir" -j"$(nproc)"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+cmake --preset "$preset" "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }
+cmake --build --preset "$preset"
