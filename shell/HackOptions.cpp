@@ -1,10 +1,26 @@
 #include "shell/HackOptions.h"
 
-#include <array>
 #include <stdexcept>
-#include <string_view>
 
 namespace {
+
+// Where the usage's help lines begin; names too long for it have theirs on a
+// line of their own.
+constexpr size_t HelpColumn = 20;
+
+constexpr bool FlagsAreDistinctSingleDashed() {
+  for (size_t i = 0; i < HackOptionTable.size(); ++i) {
+    const std::string_view flag = HackOptionTable[i].Flag;
+    if (flag.size() < 2 || flag[0] != '-' || flag[1] == '-') return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (HackOptionTable[j].Flag == flag) return false;
+    }
+  }
+  return true;
+}
+static_assert(FlagsAreDistinctSingleDashed());
+// Options without help of their own are listed with the next, so the last has some.
+static_assert(!HackOptionTable.back().Help.empty());
 
 WindowHandle ParseWindowId(const std::string& text) {
   size_t used = 0;
@@ -20,48 +36,83 @@ WindowHandle ParseWindowId(const std::string& text) {
   return WindowHandle(id);
 }
 
-// Standard options of XScreenSaver's hacks, meaningless here.
-constexpr std::array<std::string_view, 6> IgnoredFlags{"-install", "-noinstall", "-mono", "-fps", "-no-fps", "-pair"};
-constexpr std::array<std::string_view, 2> IgnoredWithValue{"-visual", "-delay"};
-
-bool Among(const auto& names, const std::string& argument) {
-  for (std::string_view name : names) {
-    if (argument == name) return true;
+int32_t ParseSpeed(const std::string& text) {
+  if (text.size() != 1 || text[0] < '0' || text[0] > '5') {
+    throw std::invalid_argument("-speed takes 0 to 5, not " + text);
   }
-  return false;
+  return text[0] - '0';
+}
+
+void Set(HackOptions& options, HackField field, const std::string& value) {
+  switch (field) {
+    case HackField::InWindow:
+      options.InWindow = true;
+      break;
+    case HackField::OwnWindow:
+      options.InWindow = true;
+      options.OwnWindow = true;
+      break;
+    case HackField::Window:
+      options.InWindow = true;
+      options.Window = ParseWindowId(value);
+      break;
+    case HackField::Speed:
+      options.Speed = ParseSpeed(value);
+      break;
+    case HackField::Help:
+      options.Help = true;
+      break;
+    case HackField::Version:
+      options.Version = true;
+      break;
+    case HackField::None:
+      break;
+  }
+}
+
+// The options' part of the usage: the names, then the help's lines, each
+// after the first indented to the help column.
+std::string OptionsUsage() {
+  std::string usage;
+  std::string names;
+  for (const HackOption& option : HackOptionTable) {
+    if (!names.empty()) names += ", ";
+    names += option.Flag;
+    if (!option.Value.empty()) (names += ' ') += option.Value;
+    if (option.Help.empty()) continue;
+
+    usage += "  " + names;
+    const size_t end = 2 + names.size();
+    usage += end < HelpColumn ? std::string(HelpColumn - end, ' ') : '\n' + std::string(HelpColumn, ' ');
+    for (const char c : option.Help) {
+      usage += c;
+      if (c == '\n') usage += std::string(HelpColumn, ' ');
+    }
+    usage += '\n';
+    names.clear();
+  }
+  return usage;
 }
 
 }  // namespace
 
+const HackOption* FindHackOption(std::string_view argument) {
+  if (argument.starts_with("--")) argument.remove_prefix(1);
+  for (const HackOption& option : HackOptionTable) {
+    if (option.Flag == argument) return &option;
+  }
+  return nullptr;
+}
+
 HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {
   HackOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    // Toolkit style: one dash or two.
-    const std::string argument = arguments[i].starts_with("--") ? arguments[i].substr(1) : arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if (argument == "-root") {
-      options.InWindow = true;
-    } else if (argument == "-window") {
-      options.InWindow = true;
-      options.OwnWindow = true;
-    } else if (argument == "-window-id" && hasValue) {
-      options.InWindow = true;
-      options.Window = ParseWindowId(arguments[++i]);
-    } else if (argument == "-speed" && hasValue) {
-      const std::string& value = arguments[++i];
-      if (value.size() != 1 || value[0] < '0' || value[0] > '5') {
-        throw std::invalid_argument("-speed takes 0 to 5, not " + value);
-      }
-      options.Speed = value[0] - '0';
-    } else if (argument == "-h" || argument == "-help") {
-      options.Help = true;
-    } else if (argument == "-version") {
-      options.Version = true;
-    } else if (Among(IgnoredFlags, argument)) {
-    } else if (Among(IgnoredWithValue, argument) && hasValue) {
-      ++i;
-    } else {
+    const HackOption* option = FindHackOption(arguments[i]);
+    const bool takesValue = option && !option->Value.empty();
+    if (!option || (takesValue && i + 1 == arguments.size())) {
       options.Rest.push_back(arguments[i]);
+    } else {
+      Set(options, option->Sets, takesValue ? arguments[++i] : std::string());
     }
   }
   if (xscreensaverWindow && *xscreensaverWindow) {
@@ -88,16 +139,8 @@ Modes, by the first argument (its first character, such as / or -, is dropped):
   Window ids are decimal, or hexadecimal after 0x as X tools print them.
 
 Options, with one dash or two:
-  -root             as an XScreenSaver hack, on the root window
-  -window           as a hack, in a window of its own
-  -window-id ID     as a hack, in the X window ID
-  -speed N          the speed, 0 (slow) to 5 (fast): for this run instead of the
-                    stored one; a hack without it runs at 3, XScreenSaver's default
-  -install, -noinstall, -mono, -fps, -no-fps, -pair, -visual V, -delay N
-                    XScreenSaver's standard hack options: accepted, no effect
-  -h, -help         this text
-  -version          the version
-
+)" + OptionsUsage() +
+         R"(
 Environment:
   XSCREENSAVER_WINDOW  the daemon's window: run as a hack in it, whatever else is given
   KORVANE_REGISTRY     the settings file, else $XDG_CONFIG_HOME/korvane/registry.reg

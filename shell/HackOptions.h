@@ -3,9 +3,11 @@
 // version; everything else is the usual command line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/OsServices.h"
@@ -30,12 +32,49 @@ struct HackOptions {
   std::vector<std::string> Rest;
 };
 
-// Takes out, each with one dash or two: -root, -window, -window-id ID (decimal
-// or 0x hexadecimal), -speed N, -h and -help, -version, and the hack options
-// XScreenSaver may pass that mean nothing here (-install, -noinstall, -mono,
-// -fps, -no-fps, -pair, -visual V, -delay N). An option whose value is missing
-// stays in the rest. $XSCREENSAVER_WINDOW (xscreensaverWindow) names the window
-// and wins over the others. Throws std::invalid_argument for a malformed value.
+// The field of HackOptions an option sets; OwnWindow and Window set InWindow too.
+enum class HackField { InWindow, OwnWindow, Window, Speed, Help, Version, None };
+
+struct HackOption {
+  // With one dash; two mean the same.
+  std::string_view Flag;
+  // The value's name in the usage; empty for an option without one.
+  std::string_view Value;
+  HackField Sets;
+  // Its lines in the usage; empty for one listed on the line of the next.
+  std::string_view Help;
+};
+
+// Every option, in the order of the usage. The ones that set nothing are the
+// standard options XScreenSaver may pass to any hack.
+inline constexpr std::array HackOptionTable{
+    HackOption{"-root", "", HackField::InWindow, "as an XScreenSaver hack, on the root window"},
+    HackOption{"-window", "", HackField::OwnWindow, "as a hack, in a window of its own"},
+    HackOption{"-window-id", "ID", HackField::Window, "as a hack, in the X window ID"},
+    HackOption{"-speed", "N", HackField::Speed,
+               "the speed, 0 (slow) to 5 (fast): for this run instead of the\n"
+               "stored one; a hack without it runs at 3, XScreenSaver's default"},
+    HackOption{"-install", "", HackField::None, ""},
+    HackOption{"-noinstall", "", HackField::None, ""},
+    HackOption{"-mono", "", HackField::None, ""},
+    HackOption{"-fps", "", HackField::None, ""},
+    HackOption{"-no-fps", "", HackField::None, ""},
+    HackOption{"-pair", "", HackField::None, ""},
+    HackOption{"-visual", "V", HackField::None, ""},
+    HackOption{"-delay", "N", HackField::None, "XScreenSaver's standard hack options: accepted, no effect"},
+    HackOption{"-h", "", HackField::Help, ""},
+    HackOption{"-help", "", HackField::Help, "this text"},
+    HackOption{"-version", "", HackField::Version, "the version"},
+};
+
+// The option of HackOptionTable an argument names, with one dash or two (the
+// toolkit style); null for none.
+const HackOption* FindHackOption(std::string_view argument);
+
+// Takes out the options of HackOptionTable; an option whose value is missing stays in the rest. $XSCREENSAVER_WINDOW
+// (xscreensaverWindow) names the window and wins over the others. -window-id
+// takes decimal or 0x hexadecimal. Throws std::invalid_argument for a
+// malformed value.
 HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
 
 // What --help prints: every mode and option.

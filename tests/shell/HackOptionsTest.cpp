@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/headless/Backend.h"
 #include "shell/HackOptions.h"
@@ -11,6 +15,25 @@
 namespace {
 
 using Args = std::vector<std::string>;
+
+void ReadPackagingFile(const char* name, std::string& text) {
+  std::ifstream file(std::string(KORVANE_SOURCE_DIR) + "/packaging/" + name);
+  ASSERT_TRUE(file) << "packaging/" << name;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The words of a text, between any of the separators.
+Args Words(std::string_view text, std::string_view separators) {
+  Args words;
+  for (size_t start = 0; (start = text.find_first_not_of(separators, start)) != std::string_view::npos;) {
+    const size_t end = std::min(text.find_first_of(separators, start), text.size());
+    words.emplace_back(text.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+constexpr std::string_view Blanks = " \t\n";
 
 struct HackCase {
   const char* name;
@@ -143,9 +166,8 @@ TEST(HackUsage, NamesEveryModeAndOption) {
 // XScreenSaver leaves --speed out at the default its XML declares: that default
 // must be the one a hack runs at.
 TEST(HackDefaultSpeed, IsTheDefaultOfTheSettingsFile) {
-  std::ifstream file(std::string(KORVANE_SOURCE_DIR) + "/packaging/korvane.xml");
-  ASSERT_TRUE(file) << "packaging/korvane.xml";
-  const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string xml;
+  ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.xml", xml));
   // The slider's element, up to its end; its default attribute's digits.
   // (No std::regex: GCC's <regex> does not build cleanly under the sanitizers.)
   const size_t id = xml.find("id=\"speed\"");
@@ -161,6 +183,170 @@ TEST(HackDefaultSpeed, IsTheDefaultOfTheSettingsFile) {
   ASSERT_FALSE(digits.empty()) << element;
   ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << element;
   EXPECT_EQ(std::stoi(digits), HackDefaultSpeed);
+}
+
+// A start tag of the settings file: its name and attributes.
+struct XmlElement {
+  std::string Name;
+  std::map<std::string, std::string, std::less<>> Attributes;
+
+  // The attribute's value; empty when there is none.
+  std::string Attribute(std::string_view name) const {
+    const auto found = Attributes.find(name);
+    return found == Attributes.end() ? std::string() : found->second;
+  }
+};
+
+// The start tags of an XML text written as the settings file is: attributes as
+// name="value", no comments, no markup in text.
+std::vector<XmlElement> XmlElements(const std::string& xml) {
+  std::vector<XmlElement> elements;
+  for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+    if (at + 1 == xml.size() || xml[at + 1] == '/' || xml[at + 1] == '?' || xml[at + 1] == '!') continue;
+    const std::string tag = xml.substr(at + 1, xml.find('>', at) - (at + 1));
+    XmlElement element;
+    size_t i = std::min(tag.find_first_of(" \t\n/"), tag.size());
+    element.Name = tag.substr(0, i);
+    while ((i = tag.find("=\"", i)) != std::string::npos) {
+      const size_t name = tag.find_last_of(Blanks, i) + 1;
+      const size_t value = i + 2;
+      const size_t valueEnd = std::min(tag.find('"', value), tag.size());
+      element.Attributes[tag.substr(name, i - name)] = tag.substr(value, valueEnd - value);
+      i = valueEnd;
+    }
+    elements.push_back(std::move(element));
+  }
+  return elements;
+}
+
+// The attributes by which XScreenSaver's settings pass options to a hack.
+constexpr std::array<std::string_view, 3> ArgumentAttributes{"arg", "arg-set", "arg-unset"};
+
+// Every option the daemon may pass is one of the table's, with a value just
+// where the table takes one; and its command line runs the hack.
+TEST(HackOptionTable, TakesEveryOptionOfTheSettingsFile) {
+  std::string xml;
+  ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.xml", xml));
+  size_t passed = 0;
+  for (const XmlElement& element : XmlElements(xml)) {
+    for (std::string_view attribute : ArgumentAttributes) {
+      const std::string arguments = element.Attribute(attribute);
+      const Args words = Words(arguments, Blanks);
+      for (size_t i = 0; i < words.size(); ++i) {
+        if (!words[i].starts_with('-')) continue;
+        ++passed;
+        const HackOption* option = FindHackOption(words[i]);
+        if (!option) {
+          ADD_FAILURE() << element.Name << " passes " << words[i] << ", not an option";
+          continue;
+        }
+        const bool valueGiven = i + 1 < words.size() && !words[i + 1].starts_with('-');
+        EXPECT_EQ(valueGiven, !option->Value.empty()) << element.Name << ' ' << arguments;
+      }
+    }
+    if (element.Name == "command") {
+      const std::string command = element.Attribute("arg");
+      EXPECT_TRUE(ParseHackOptions(Words(command, Blanks), nullptr).InWindow) << command;
+    }
+  }
+  EXPECT_GT(passed, 0u) << "no option found in packaging/korvane.xml";
+}
+
+// The slider's option is the speed, and the parser takes exactly its range.
+TEST(HackOptionTable, GivesTheSpeedOfTheSettingsSlider) {
+  std::string xml;
+  ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.xml", xml));
+  const std::vector<XmlElement> elements = XmlElements(xml);
+  const auto slider = std::find_if(elements.begin(), elements.end(),
+                                   [](const XmlElement& element) { return element.Attribute("id") == "speed"; });
+  ASSERT_NE(slider, elements.end()) << "no speed slider";
+  const Args words = Words(slider->Attribute("arg"), Blanks);
+  ASSERT_EQ(words.size(), 2u) << slider->Attribute("arg");
+  ASSERT_EQ(words[1], "%");
+  const HackOption* option = FindHackOption(words[0]);
+  ASSERT_NE(option, nullptr) << words[0];
+  EXPECT_EQ(option->Sets, HackField::Speed) << words[0];
+
+  const int low = std::stoi(slider->Attribute("low"));
+  const int high = std::stoi(slider->Attribute("high"));
+  for (int speed = low; speed <= high; ++speed) {
+    const HackOptions options = ParseHackOptions({words[0], std::to_string(speed)}, nullptr);
+    EXPECT_EQ(options.Speed, speed);
+    EXPECT_TRUE(options.Rest.empty()) << speed;
+  }
+  for (int outside : {low - 1, high + 1}) {
+    EXPECT_THROW(ParseHackOptions({words[0], std::to_string(outside)}, nullptr), std::invalid_argument) << outside;
+  }
+}
+
+// A roff line as plain text: no request, no font changes, no quotes, plain dashes.
+std::string RoffText(const std::string& line) {
+  std::string text;
+  for (size_t i = line.starts_with('.') ? std::min(line.find(' '), line.size()) : 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      if (line[i + 1] == 'f') {
+        i += 2;  // \fB, \fI, \fP, \fR
+      } else {
+        text += line[++i];
+      }
+    } else if (line[i] != '"') {
+      text += line[i];
+    }
+  }
+  return text;
+}
+
+// The lines of a section of the manual page, without its heading.
+std::vector<std::string> ManSection(const std::string& page, std::string_view name) {
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (const std::string& line : Words(page, "\n")) {
+    if (line.starts_with(".SH ")) {
+      inside = std::string_view(line).substr(4) == name;
+    } else if (inside) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+constexpr std::string_view ManSeparators = " \t,[]|";
+
+// The options section tags each option of the table, with a value where the
+// table takes one, and no other option; the synopsis shows none but these.
+TEST(HackOptionTable, IsWhatTheManualPageDocuments) {
+  std::string page;
+  ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.6", page));
+  const std::vector<std::string> section = ManSection(page, "OPTIONS");
+  std::set<std::string_view> documented;
+  for (size_t tag = 1; tag < section.size(); ++tag) {
+    if (section[tag - 1] != ".TP") continue;
+    const Args words = Words(RoffText(section[tag]), ManSeparators);
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (!words[i].starts_with('-')) continue;
+      const HackOption* option = FindHackOption(words[i]);
+      if (!option) {
+        ADD_FAILURE() << "the manual page documents " << words[i] << ", not an option";
+        continue;
+      }
+      documented.insert(option->Flag);
+      const bool valueShown = i + 1 < words.size() && !words[i + 1].starts_with('-');
+      EXPECT_EQ(valueShown, !option->Value.empty()) << section[tag];
+    }
+  }
+  for (const HackOption& option : HackOptionTable) {
+    EXPECT_TRUE(documented.contains(option.Flag)) << option.Flag << " is not in the manual page's options";
+  }
+
+  const std::vector<std::string> synopsis = ManSection(page, "SYNOPSIS");
+  ASSERT_FALSE(synopsis.empty()) << "no synopsis";
+  for (const std::string& line : synopsis) {
+    for (const std::string& word : Words(RoffText(line), ManSeparators)) {
+      if (word.starts_with('-')) {
+        EXPECT_NE(FindHackOption(word), nullptr) << "the synopsis shows " << word;
+      }
+    }
+  }
 }
 
 TEST(ParseHackOptions, RefusesMalformedValues) {
