@@ -20,7 +20,7 @@ void TKORVANE::FlyByPhaseStep() {
 
   // The bobbing follows the hull's position, so every crossing bobs alike.
   int32_t k = std::abs(((HullX + 1000) * 2) % 360);
-  int32_t topY = HullBaseY + 240 - H(0) / 2 + WobbleTable[size_t(k)];
+  int32_t topY = HullBaseY + 240 - H(SceneImage::Hull) / 2 + WobbleTable[size_t(k)];
 
   if (HullRight() < 490) {
     FlameX = HullRight() - 100;
@@ -30,17 +30,17 @@ void TKORVANE::FlyByPhaseStep() {
     FlameY = topY + 380;
     DrawImage(FlameFrame, FlameX, FlameY);
     FlameFrame += 1;
-    if (FlameFrame == 29) FlameFrame = 26;
+    if (FlameFrame == SceneImage::FlameCycle.End()) FlameFrame = SceneImage::FlameCycle.First;
   }
 
-  DrawImage(0, HullX, topY);
+  DrawImage(SceneImage::Hull, HullX, topY);
 
   HullX -= SpeedLevel;
   if (HullRight() < 470) HullX -= SpeedLevel;
   if (HullRight() < 270) HullX -= 2 * SpeedLevel;
 }
 
-void TKORVANE::DrawGlobe() { DrawImage(24, GlobeX - 5, 480 - H(24)); }
+void TKORVANE::DrawGlobe() { DrawImage(SceneImage::Globe, GlobeX - 5, 480 - H(SceneImage::Globe)); }
 
 void TKORVANE::PanelSequenceStep() {
   // The globe creeps away, then speeds up with its distance.

@@ -39,7 +39,7 @@ TEST(FrameStep, PhaseSwitchesInTheFrameThatReaches500) {
   EXPECT_TRUE(f.DGCStarField2.Towards);
   EXPECT_EQ(f.HullX, 640);
   // ...but the globe is already drawn.
-  EXPECT_GT(scene.CountShown(ImageIndex(24)), 0);
+  EXPECT_GT(scene.CountShown(ImageIndex(SceneImage::Globe)), 0);
 
   scene.Frame();
   EXPECT_FALSE(f.DGCStarField2.Towards);
@@ -52,9 +52,10 @@ TEST(FrameStep, FloatingPhaseShowsNoGlobeNoBackground) {
   scene.Start();
   scene.EnterFloatingPhase();
   scene.Frame();
-  EXPECT_EQ(scene.CountShown(ImageIndex(24)), 0);
-  EXPECT_EQ(scene.CountShown(ImageIndex(0)), 0);
-  for (int32_t index = 159; index <= 238; ++index) EXPECT_EQ(scene.CountShown(uint8_t(index)), 0);
+  EXPECT_EQ(scene.CountShown(ImageIndex(SceneImage::Globe)), 0);
+  EXPECT_EQ(scene.CountShown(ImageIndex(SceneImage::Hull)), 0);
+  for (int32_t index = TKORVANE::CycledFirst; index <= TKORVANE::CycledLast; ++index)
+    EXPECT_EQ(scene.CountShown(uint8_t(index)), 0);
 }
 
 TEST(FrameStep, BackgroundWindowFromTheFrameTheHullPasses470) {
@@ -72,7 +73,8 @@ TEST(FrameStep, BackgroundWindowFromTheFrameTheHullPasses470) {
   EXPECT_GE(previousStart, 470);
   EXPECT_LT(f.HullX + 640 + 2 * f.SpeedLevel, 470);
   int64_t stripes = 0;
-  for (int32_t index = 159; index <= 238; ++index) stripes += scene.CountShown(uint8_t(index));
+  for (int32_t index = TKORVANE::CycledFirst; index <= TKORVANE::CycledLast; ++index)
+    stripes += scene.CountShown(uint8_t(index));
   // The stand-in hull is opaque up to x 470: the window shows right of it.
   EXPECT_GT(stripes, 160 * 450);
   // Rows above 15 stay black behind the stars and the hull.
@@ -270,7 +272,7 @@ TEST(FrameStep, SpeedZeroFreezesTheCycleButNotStarsFlamesSwayOrPalette) {
   EXPECT_EQ(f.BouncerY, bouncerY);
   EXPECT_EQ(f.BannerSeqPos, pos);
   EXPECT_EQ(f.CycleTicks, 0);
-  EXPECT_GT(scene.CountShown(ImageIndex(25)), 0);
+  EXPECT_GT(scene.CountShown(ImageIndex(SceneImage::GravityPicture)), 0);
 }
 
 TEST(FrameStep, RestHoldsAtSpeedZero) {
