@@ -138,8 +138,8 @@ class TKORVANE {
   void RestartCycle();
   void FlyByPhaseStep();
   void DrawGlobe();
-  void PanelSequenceStep();
   void FloatingPhaseStep();
+  void PanelSequenceStep();
   void DrawMessagePanel();
 
   // The hull's right edge.
