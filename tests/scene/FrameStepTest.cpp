@@ -1,13 +1,12 @@
 // The frame step: phases, the settle test and rest, the restart, speed 0.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 
 #include "SceneFixture.h"
+#include "tests/support/AllocationCount.h"
 
 using namespace scenetest;
 
@@ -358,20 +357,6 @@ TEST(SceneFaultTest, FramesFailingAtRandomAreSkippedAndThePageFlagKeepsStep) {
 }
 
 // A frame step allocates nothing, whichever part of the cycle it draws.
-namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
-
-// Kept out of line: GCC, seeing malloc and free inlined where the library's
-// own operator new is called, would take them for a mismatched pair.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 TEST(FrameStep, AllocatesNothingPerFrame) {
   Scene scene(6, 5);
   scene.Start();
@@ -382,20 +367,20 @@ TEST(FrameStep, AllocatesNothingPerFrame) {
   for (int32_t n = 0; n < 2500; ++n) {
     if (n % 25 == 0) f.SpeedDisplayTicks = 20;
     const bool warm = n >= 5;  // the glyph cache fills in the first frames
-    const int64_t before = allocations;
+    const int64_t before = AllocationCount();
     f.DGCScreen1Flip();
     if (warm) {
-      counted += allocations - before;
+      counted += AllocationCount() - before;
       ++frames;
     }
     f.DGCScreen1.Flip();
   }
   EXPECT_EQ(counted, 0) << "over " << frames << " frames";
   // The counter is live: the first glyph of a new size does allocate.
-  const int64_t before = allocations;
+  const int64_t before = AllocationCount();
   scene.Back().Canvas()->Font.Size = 31;
   scene.Back().Canvas()->TextOut(0, 0, "A");
   scene.Back().Canvas()->Release();
-  EXPECT_GT(allocations - before, 0);
+  EXPECT_GT(AllocationCount() - before, 0);
   EXPECT_GT(f.StarFieldChoice, 1);  // a restart happened
 }
