@@ -4,30 +4,13 @@
 // still move, as they do at level 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/SimDriver.h"
 #include "platform/headless/Backend.h"
 #include "platform/vcl/Application.h"
 #include "resources/BuiltInGlyphs.h"
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
-
-namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
-
-// Kept out of line: GCC, seeing malloc and free inlined where the library's
-// own operator new is called, would take them for a mismatched pair.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCount.h"
 
 namespace {
 
@@ -72,13 +55,14 @@ void BM_SceneFrame(benchmark::State& state) {
   form.SpeedDisplayTicks = 15;
   form.DGCScreen1Flip();
 
-  const int64_t before = allocations;
+  const int64_t before = AllocationCount();
   for (auto _ : state) {
     form.SpeedDisplayTicks = 15;  // the speed line too: the heaviest text load
     form.DGCScreen1Flip();
     benchmark::DoNotOptimize(form.DGCScreen1.BackBuffer()->Row(0));
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations - before) / double(state.iterations()));
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
 }
 
 BENCHMARK(BM_SceneFrame)->ArgName("kind")->Arg(FloatingPictures)->Arg(FlyBy)->Arg(Panel)->Unit(benchmark::kMicrosecond);

@@ -127,12 +127,11 @@ void TKORVANE::RestartCycle() {
   DGCStarField2.Towards = RandomBool();
   DGCStarField3.Towards = RandomBool();
 
-  DGCScreen1.SetPaletteCycle(159, 238, 5 * RandomSign(), 0);
+  StartPaletteCycle();
 
   ChooseScrollSteps();
 
-  FloaterAImage = 13 + Random(7);
-  FloaterBImage = 20 + Random(4);
+  ChooseFloaterImages();
   PlaceFloaters();
   ChooseFloaterVelocities();
 

@@ -1,6 +1,8 @@
 // The message panel: every line drawn twice, an edge colour and then the face
-// colour one pixel right and down.
+// colour one pixel right and down; and the panel sequence that ends the
+// fly-by, in which the globe and the panel slide away and the panel drops back.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "scene/PanelTexts.h"
@@ -32,6 +34,37 @@ std::string PriceOverlayFor(TDGCCanvas& canvas, int32_t x) {
   return std::string(size_t(nearest), ' ') + PriceFigure;
 }
 
+// One pass over the lines below the headline, with (x, y) as the panel's
+// origin: every line in ink, and the speed's digit over its row in mark, as
+// the blinking price figure over its line when one is given.
+void DrawBodyPass(TDGCCanvas& canvas, int32_t x, int32_t y, int32_t speedLevel, TColor ink, TColor mark,
+                  const std::string* priceOverlay) {
+  auto text = [&](int32_t dx, int32_t dy, const std::string& line) { canvas.TextOut(x + dx, y + dy, line); };
+  canvas.Font.Color = ink;
+  text(160, 190, AdLine1);
+  text(160, 210, AdLine2);
+  text(160, 230, AdLine3);
+  text(160, 250, Empty);
+  text(160, 270, Contact);
+  text(160, 290, PriceLine);
+  if (priceOverlay) {
+    canvas.Font.Color = mark;
+    text(160, 290, *priceOverlay);
+    canvas.Font.Color = ink;
+  }
+
+  text(200, 330, Empty);
+  text(200, 350, SpeedLine);
+
+  for (int32_t digit = 0; digit <= 6; ++digit) text(360 + 10 * digit, 350, Digit[size_t(digit)]);
+  canvas.Font.Color = mark;
+  if (speedLevel >= 0 && speedLevel <= 6) text(360 + 10 * speedLevel, 350, Digit[size_t(speedLevel)]);
+
+  canvas.Font.Color = ink;
+  text(200, 370, SlowerHint);
+  text(200, 390, FasterHint);
+}
+
 }  // namespace
 
 void TKORVANE::DrawMessagePanel() {
@@ -52,53 +85,66 @@ void TKORVANE::DrawMessagePanel() {
   text(91, 121, Headline);
 
   canvas->Font.Size = 12;
-  canvas->Font.Color = clGreen;
-  text(160, 190, AdLine1);
-  text(160, 210, AdLine2);
-  text(160, 230, AdLine3);
-  text(160, 250, Empty);
-  text(160, 270, Contact);
-  text(160, 290, PriceLine);
-  text(200, 330, Empty);
-  text(200, 350, SpeedLine);
-
-  for (int32_t digit = 0; digit <= 6; ++digit) text(360 + 10 * digit, 350, Digit[size_t(digit)]);
-  canvas->Font.Color = clBlue;
-  if (SpeedLevel >= 0 && SpeedLevel <= 6) text(360 + 10 * SpeedLevel, 350, Digit[size_t(SpeedLevel)]);
-
-  canvas->Font.Color = clGreen;
-  text(200, 370, SlowerHint);
-  text(200, 390, FasterHint);
-
-  canvas->Font.Color = clYellow;
-  text(161, 191, AdLine1);
-  text(161, 211, AdLine2);
-  text(161, 231, AdLine3);
-  text(161, 251, Empty);
-  text(161, 271, Contact);
-  text(161, 291, PriceLine);
-
+  DrawBodyPass(*canvas, PanelX, PanelY, SpeedLevel, clGreen, clBlue, nullptr);
   // The price figure blinks: white on even frames.
-  if (CycleTicks % 2 == 0) {
-    canvas->Font.Color = clWhite;
-    text(161, 291, priceOverlay_);
-    canvas->Font.Color = clYellow;
-  }
-
-  text(201, 331, Empty);
-  text(201, 351, SpeedLine);
-
-  for (int32_t digit = 0; digit <= 6; ++digit) text(361 + 10 * digit, 351, Digit[size_t(digit)]);
-  canvas->Font.Color = clWhite;
-  if (SpeedLevel >= 0 && SpeedLevel <= 6) text(361 + 10 * SpeedLevel, 351, Digit[size_t(SpeedLevel)]);
-
-  canvas->Font.Color = clYellow;
-  text(201, 371, SlowerHint);
-  text(201, 391, FasterHint);
+  DrawBodyPass(*canvas, PanelX + 1, PanelY + 1, SpeedLevel, clYellow, clWhite,
+               CycleTicks % 2 == 0 ? &priceOverlay_ : nullptr);
 
   canvas->Font.Size = 10;
   canvas->Font.Color = clRed;
   text(155 + FooterSway, 430, Footer);
   canvas->Font.Color = clWhite;
   text(156 + FooterSway, 431, Footer);
+}
+
+void TKORVANE::PanelSequenceStep() {
+  // The globe creeps away, then speeds up with its distance.
+  if (PanelDropTicks == 0 && SpeedLevel != 0) {
+    GlobeX += Random(2);
+    GlobeX += Random(Round((GlobeX / 5) / double(7 - SpeedLevel)));
+  }
+
+  if (GlobeX > 800 && PanelDropTicks == 0) {
+    // The panel follows the same way; once under way even level 0 moves it.
+    if (GlobeX > 1000) {
+      if (SpeedLevel != 0) PanelX += Random(2);
+      PanelX += Random(Round((PanelX / 5) / double(7 - SpeedLevel)));
+    }
+    if (PanelX > 800) {
+      DGCStarField2.Velocity = 1;
+      if (PanelX > 1000) {
+        PanelDropTicks = 1;
+        PanelX = 0;
+        PanelFloatY = -480.0;
+        GlobeX = -200;
+      }
+    }
+  }
+
+  // Once the panel rests nothing moves until the restart.
+  if (RestTicks == 0 && PanelDropTicks != 0) {
+    // The globe rolls back into its corner, slowing on the way.
+    if (SpeedLevel != 0 && GlobeX < 0) {
+      if (std::abs(GlobeX) > 30)
+        GlobeX += Round((std::abs(GlobeX) / 5) / double(7 - SpeedLevel));
+      else
+        GlobeX += 2;
+    }
+
+    PanelDropTicks += 1;
+
+    // Falling gains speed; rising loses it at the same rate but covers half
+    // the distance, so each bounce is about half as high.
+    if (PanelSpeedY <= 0) PanelDirY = 1;
+    PanelSpeedY += SpeedLevel * 0.2 * PanelDirY;
+    double f = PanelDirY == -1 ? 0.15 : 0.3;
+    PanelStepY = PanelSpeedY * (PanelSpeedY * f);
+    if (PanelDirY == 1)
+      PanelFloatY += PanelStepY * SpeedLevel * 0.1;
+    else
+      PanelFloatY -= PanelStepY * SpeedLevel * 0.1;
+    if (PanelFloatY > 0) PanelDirY = -1;
+  }
+
+  DrawMessagePanel();
 }

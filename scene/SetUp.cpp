@@ -80,11 +80,11 @@ void TKORVANE::DGCScreen1Initialize() {
     DGCScreen1.BackBuffer()->DrawRect(0, 0, DGCScreen1.FrontBuffer(), DGCScreen1.FrontBuffer()->BoundsRect(), false);
 
     BannerSeqPos = 0;
-    BouncerImage = 25;
-    FloaterAImage = Random(7) + 13;
-    FloaterBImage = Random(4) + 20;
+    BouncerImage = SceneImage::GravityPicture;
+    ChooseFloaterImages();
 
-    BannerX = 340 - W(1) / 2;
+    // Every banner frame has the size of the first.
+    BannerX = 340 - W(SceneImage::BannerGlint.First) / 2;
     BannerY = 5;
     BouncerX = 150;
     BouncerY = 200.0;
@@ -109,7 +109,7 @@ void TKORVANE::DGCScreen1Initialize() {
 
     HullBaseY = 0;
     HullX = 640;
-    FlameFrame = 26;
+    FlameFrame = SceneImage::FlameCycle.First;
 
     DGCScreen1.FlippingEnabled = true;
 
@@ -125,10 +125,10 @@ void TKORVANE::DGCScreen1Initialize() {
     DGCScreen1.Palette()->GetEntries(0, 0, 256, PaletteWork.data());
     DGCScreen1.CreateSurface(BackgroundSurface, 800, 600);
 
-    // Pure reds in 158..239, so that the stripes' nearest-colour fills below
-    // land on exactly those entries.
+    // Pure reds in the ramps' entries, so that the stripes' nearest-colour
+    // fills below land on exactly those entries.
     for (int32_t c = 0; c <= 81; ++c) {
-      TPaletteEntry& entry = PaletteWork[size_t(158 + c)];
+      TPaletteEntry& entry = PaletteWork[size_t(RampFirst + c)];
       entry.peRed = uint8_t(3 * c);
       entry.peGreen = 0;
       entry.peBlue = 0;
@@ -157,17 +157,19 @@ void TKORVANE::DGCScreen1Initialize() {
       int32_t a = 240 - 5 * k;
       RampEntries[size_t(41 + k)] = TPaletteEntry{uint8_t(a), uint8_t(a / 4), uint8_t(a / 2), 0};
     }
-    DGCScreen1.Palette()->SetEntries(0, 158, 82, RampEntries.data());
+    DGCScreen1.Palette()->SetEntries(0, RampFirst, uint32_t(RampEntries.size()), RampEntries.data());
 
     ColumnPass();
     RowPass();
 
-    DGCScreen1.SetPaletteCycle(159, 238, RandomSign() * 5, 0);
+    StartPaletteCycle();
 
     ChooseScrollSteps();
 
-    for (int32_t i = 0; i < 30; ++i) BannerSequence[size_t(i)] = i % 3 + 1;
-    for (int32_t i = 30; i < 39; ++i) BannerSequence[size_t(i)] = i - 26;
+    // The glint ten times, then one turn.
+    const SceneImage::Run glint = SceneImage::BannerGlint, turn = SceneImage::BannerTurn;
+    for (int32_t i = 0; i < 30; ++i) BannerSequence[size_t(i)] = glint.First + i % glint.Count;
+    for (int32_t i = 30; i < 39; ++i) BannerSequence[size_t(i)] = turn.First + (i - 30);
     BannerSeqLast = 38;
     BannerSeqAccum = 0;
     SpeedDisplayTicks = 0;
@@ -209,6 +211,11 @@ void TKORVANE::RowPass() {
   }
 }
 
+void TKORVANE::ChooseFloaterImages() {
+  FloaterAImage = SceneImage::GroupA.First + Random(SceneImage::GroupA.Count);
+  FloaterBImage = SceneImage::GroupB.First + Random(SceneImage::GroupB.Count);
+}
+
 // Positions of the two product pictures, in tenths of a pixel. Picture B may
 // be wider than 320, hence the absolute range.
 void TKORVANE::PlaceFloaters() {
@@ -231,3 +238,6 @@ void TKORVANE::ChooseScrollSteps() {
   ScrollStepX = SignedRandom(2);
   ScrollStepY = SignedRandom(2);
 }
+
+// The ramps rotate by 5 entries after every flip, in a random direction.
+void TKORVANE::StartPaletteCycle() { DGCScreen1.SetPaletteCycle(CycledFirst, CycledLast, 5 * RandomSign(), 0); }

@@ -14,6 +14,7 @@
 #include "platform/dgc/DGCScreen.h"
 #include "platform/dgc/DGCSurface.h"
 #include "platform/vcl/Application.h"
+#include "resources/SceneImages.h"
 #include "starfield/DGCStar.h"
 
 class TKORVANE {
@@ -27,9 +28,9 @@ class TKORVANE {
   TApplication& Application;
   TDGCScreen DGCScreen1;
   TDGCImageLib DGCImageLib1;
-  TDGCStarField DGCStarField1;
-  TDGCStarField DGCStarField2;
-  TDGCStarField DGCStarField3;
+  TDGCStarField DGCStarField1;  // three-dimensional: stars out of the depth
+  TDGCStarField DGCStarField2;  // horizontal, also the fly-by's field
+  TDGCStarField DGCStarField3;  // vertical
   TTimer Timer1;
   // The window the password dialog belongs to; the backend sets it.
   WindowHandle Handle = 0;
@@ -70,6 +71,8 @@ class TKORVANE {
   int32_t RestTicks = 0;
   int32_t StarFieldChoice = 0;
   int32_t MouseMoveTolerance = 0;
+  // Whether the page the window system draws on, where the password dialog
+  // appears, is the one shown; the frame step turns it, as a flip follows.
   bool GdiPageVisible = false;
 
   // ---- The unit's variables -----------------------------------------------
@@ -94,6 +97,11 @@ class TKORVANE {
   int32_t FooterSwayStep = 0;
   std::unique_ptr<TDGCSurface> BackgroundSurface;
   TPaletteEntries PaletteWork{};
+  // The background's entries from RampFirst on: black, then a rising and a
+  // falling ramp. The display rotates CycledFirst..CycledLast after every flip.
+  static constexpr int32_t RampFirst = 158;
+  static constexpr int32_t CycledFirst = 159;
+  static constexpr int32_t CycledLast = 238;
   std::array<TPaletteEntry, 82> RampEntries{};
 
   // ---- Form and component events ------------------------------------------
@@ -130,12 +138,12 @@ class TKORVANE {
   void RestartCycle();
   void FlyByPhaseStep();
   void DrawGlobe();
-  void PanelSequenceStep();
   void FloatingPhaseStep();
+  void PanelSequenceStep();
   void DrawMessagePanel();
 
   // The hull's right edge.
-  int32_t HullRight() { return HullX + W(0); }
+  int32_t HullRight() { return HullX + W(SceneImage::Hull); }
 
  private:
   int32_t W(int32_t image) { return DGCScreen1.ImageSurface(image)->Width(); }
@@ -146,9 +154,11 @@ class TKORVANE {
   bool FlipOnExitPath();
   void ColumnPass();
   void RowPass();
+  void ChooseFloaterImages();
   void PlaceFloaters();
   void ChooseFloaterVelocities();
   void ChooseScrollSteps();
+  void StartPaletteCycle();
 
   bool closed_ = false;
   bool setUpComplete_ = false;

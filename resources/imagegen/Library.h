@@ -30,4 +30,9 @@ void WriteStringLiteral(FILE* out, std::span<const uint8_t> bytes);
 // A C++ source defining SceneImageLibrary() over the given bytes.
 void WriteEmbeddedSource(std::span<const uint8_t> bytes, const char* cppPath);
 
+// The header that declares SceneImageLibrary() and names the pictures' indices
+// after their roles. An unchanged header is left as it is, so that what
+// includes it rebuilds only when an index changes.
+void WriteImageHeader(const std::vector<Picture>& pictures, const char* hPath);
+
 }  // namespace art

@@ -10,6 +10,9 @@
 namespace art {
 
 struct Picture {
+  // The scene's name for the picture, or for the run of consecutive pictures
+  // it belongs to; written into the scene's header of image indices.
+  std::string role;
   std::string name;  // stored in the library, at most 11 characters
   int width;
   int height;

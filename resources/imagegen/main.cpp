@@ -1,8 +1,9 @@
 // korvane-imagegen: draws the scene's pictures and writes them as the image
-// library, as a C++ source embedding it, and as a contact sheet; draws the
-// program's icon as an icon file and as a sheet of its sizes; renders the
-// canvas's glyphs from a font file into a C++ source.
-//   korvane-imagegen [--library out.il10] [--source out.cpp] [--contact-sheet out.png]
+// library, as a C++ source embedding it, and as a contact sheet; names their
+// indices in a C++ header; draws the program's icon as an icon file and as a
+// sheet of its sizes; renders the canvas's glyphs from a font file into a C++
+// source.
+//   korvane-imagegen [--library out.il10] [--source out.cpp] [--header out.h] [--contact-sheet out.png]
 //                    [--picture N ZOOM out.png] [--icon out.ico] [--icon-sheet out.png]
 //                    [--glyph-source out.cpp --font FILE.ttf [--texts FILE]...]
 #include <algorithm>
@@ -26,6 +27,7 @@ const std::vector<int> kPointSizes = {24, 12, 10};
 int main(int argc, char** argv) {
   const char* libraryPath = nullptr;
   const char* sourcePath = nullptr;
+  const char* headerPath = nullptr;
   const char* sheetPath = nullptr;
   const char* picturePath = nullptr;
   const char* iconPath = nullptr;
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
       libraryPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--source") == 0)
       sourcePath = argv[++i];
+    else if (hasValue && std::strcmp(argv[i], "--header") == 0)
+      headerPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--contact-sheet") == 0)
       sheetPath = argv[++i];
     else if (hasValue && std::strcmp(argv[i], "--icon") == 0)
@@ -57,12 +61,11 @@ int main(int argc, char** argv) {
       pictureZoom = std::max(1, std::atoi(argv[++i]));
       picturePath = argv[++i];
     } else {
-      std::fprintf(
-          stderr,
-          "usage: %s [--library out.il10] [--source out.cpp] [--contact-sheet out.png] [--picture N ZOOM out.png]"
-          " [--icon out.ico] [--icon-sheet out.png]\n"
-          "          [--glyph-source out.cpp --font FILE.ttf [--texts FILE]...]\n",
-          argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--library out.il10] [--source out.cpp] [--header out.h] [--contact-sheet out.png]"
+                   " [--picture N ZOOM out.png] [--icon out.ico] [--icon-sheet out.png]\n"
+                   "          [--glyph-source out.cpp --font FILE.ttf [--texts FILE]...]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -73,8 +76,10 @@ int main(int argc, char** argv) {
   try {
     if (iconPath) art::WriteIconFile(iconPath);
     if (iconSheetPath) art::WriteIconSheet(iconSheetPath);
-    // The library takes the longest to draw; the icon or the glyphs alone do not need it.
-    if (libraryPath || sourcePath || sheetPath || picturePath || !(iconPath || iconSheetPath || glyphSourcePath)) {
+    if (headerPath) art::WriteImageHeader(art::ScenePictures(), headerPath);
+    // The library takes the longest to draw; the icon, the header or the glyphs alone do not need it.
+    if (libraryPath || sourcePath || sheetPath || picturePath ||
+        !(iconPath || iconSheetPath || headerPath || glyphSourcePath)) {
       const TDGCImageLib library = art::BuildLibrary();
       const std::vector<uint8_t> bytes = library.SaveToBytes();
       if (libraryPath) {

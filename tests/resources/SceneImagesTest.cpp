@@ -53,6 +53,25 @@ TEST_F(SceneImages, ImagesHaveTheSizesTheSceneIsTunedTo) {
   }
 }
 
+// The scene picks its pictures by these names; each stands where the scene's
+// layout puts that role.
+TEST_F(SceneImages, RolesNameTheirPlacesInTheLibrary) {
+  struct Role {
+    const char* name;
+    SceneImage::Run run;
+    int first, count;
+  };
+  for (const Role& role :
+       {Role{"hull", {SceneImage::Hull, 1}, 0, 1}, Role{"banner glint", SceneImage::BannerGlint, 1, 3},
+        Role{"banner turn", SceneImage::BannerTurn, 4, 9}, Role{"group A", SceneImage::GroupA, 13, 7},
+        Role{"group B", SceneImage::GroupB, 20, 4}, Role{"globe", {SceneImage::Globe, 1}, 24, 1},
+        Role{"gravity picture", {SceneImage::GravityPicture, 1}, 25, 1},
+        Role{"flame cycle", SceneImage::FlameCycle, 26, 3}, Role{"spare flame", {SceneImage::SpareFlame, 1}, 29, 1}}) {
+    EXPECT_EQ(role.run.First, role.first) << role.name;
+    EXPECT_EQ(role.run.Count, role.count) << role.name;
+  }
+}
+
 TEST_F(SceneImages, PaletteKeepsTheFixedLayout) {
   const TPaletteEntries& p = library_->Palette;
   auto rgb = [&](int i) { return std::array<int, 3>{p[i].peRed, p[i].peGreen, p[i].peBlue}; };
@@ -95,31 +114,32 @@ TEST_F(SceneImages, EveryPictureIsSubstantial) {
     const double opaque = double(std::count_if(px.begin(), px.end(), [](uint8_t i) { return i != 0; })) / px.size();
     const std::set<uint8_t> colours(px.begin(), px.end());
     // Products and the emblem are solid objects; lettering and flames are open.
-    const double least = (n >= 13 && n <= 24) ? 0.35 : 0.05;
+    const double least = (n >= SceneImage::GroupA.First && n <= SceneImage::Globe) ? 0.35 : 0.05;
     EXPECT_GE(opaque, least) << "image " << n;
     EXPECT_GE(colours.size(), 9u) << "image " << n;
   }
 }
 
 TEST_F(SceneImages, HullIsOpenAroundTheNozzlesWhereTheFlamesAttach) {
-  const int w = Image(0).Width;
+  constexpr int hull = SceneImage::Hull;
+  const int w = Image(hull).Width;
   struct Nozzle {
     int firstRow, lastRow, exitX;
   };
   for (const Nozzle& z : {Nozzle{17, 68, w - 95}, Nozzle{380, 431, w - 5}}) {
     bool black = false;
     for (int y = z.firstRow; y <= z.lastRow; ++y) {
-      for (int x = z.exitX; x < w; ++x) ASSERT_EQ(Pixel(0, x, y), 0) << "row " << y << " x " << x;
+      for (int x = z.exitX; x < w; ++x) ASSERT_EQ(Pixel(hull, x, y), 0) << "row " << y << " x " << x;
       // The flame's first five columns lie under the nozzle's rim and throat.
       for (int x = z.exitX - 5; x < z.exitX; ++x) {
-        ASSERT_NE(Pixel(0, x, y), 0) << "row " << y << " x " << x;
-        black |= Pixel(0, x, y) == art::kBlack;
+        ASSERT_NE(Pixel(hull, x, y), 0) << "row " << y << " x " << x;
+        black |= Pixel(hull, x, y) == art::kBlack;
       }
     }
     EXPECT_TRUE(black) << "the nozzle at row " << z.firstRow << " shows no black throat";
   }
-  EXPECT_EQ(Pixel(0, 0, 0), 0);
-  EXPECT_EQ(Pixel(0, w - 1, 479), 0);
+  EXPECT_EQ(Pixel(hull, 0, 0), 0);
+  EXPECT_EQ(Pixel(hull, w - 1, 479), 0);
 }
 
 TEST_F(SceneImages, BannerGlintsThenTurnsAboutItsVerticalAxis) {
@@ -156,7 +176,7 @@ TEST_F(SceneImages, BannerBackIsDarkerThanItsFace) {
 }
 
 TEST_F(SceneImages, FlamesAreHotAtTheNozzleEndAndRedAtTheTip) {
-  for (int n = 26; n <= 29; ++n) {
+  for (int n = SceneImage::FlameCycle.First; n <= SceneImage::SpareFlame; ++n) {
     const int y = Image(n).Height / 2;
     const auto [left, right] = OpaqueColumns(n);
     ASSERT_LT(left, 3) << "flame " << n << " must start at its left edge";
@@ -171,18 +191,19 @@ TEST_F(SceneImages, FlamesAreHotAtTheNozzleEndAndRedAtTheTip) {
 }
 
 TEST_F(SceneImages, GlobeStandsOnTheBottomEdgeAndTheCaptionFloatsFree) {
-  const TDGCImage& globe = Image(24);
+  const TDGCImage& globe = Image(SceneImage::Globe);
   const auto bottom = globe.Pixels.end() - globe.Width;
   EXPECT_GT(std::count_if(bottom, globe.Pixels.end(), [](uint8_t i) { return i != 0; }), globe.Width / 4);
 
-  const TDGCImage& caption = Image(25);
+  constexpr int gravity = SceneImage::GravityPicture;
+  const TDGCImage& caption = Image(gravity);
   for (int x = 0; x < caption.Width; ++x) {
-    EXPECT_EQ(Pixel(25, x, 0), 0);
-    EXPECT_EQ(Pixel(25, x, caption.Height - 1), 0);
+    EXPECT_EQ(Pixel(gravity, x, 0), 0);
+    EXPECT_EQ(Pixel(gravity, x, caption.Height - 1), 0);
   }
   for (int y = 0; y < caption.Height; ++y) {
-    EXPECT_EQ(Pixel(25, 0, y), 0);
-    EXPECT_EQ(Pixel(25, caption.Width - 1, y), 0);
+    EXPECT_EQ(Pixel(gravity, 0, y), 0);
+    EXPECT_EQ(Pixel(gravity, caption.Width - 1, y), 0);
   }
 }
 

@@ -108,6 +108,6 @@ TEST(Floating, DrawOrderPutsTheBannerOnTop) {
   f.BouncerY = 140.0;
   scene.Frame();
   EXPECT_EQ(scene.Shown(160, 10), ImageIndex(f.BannerSequence[0]));
-  EXPECT_EQ(scene.Shown(320, 150), ImageIndex(25));
+  EXPECT_EQ(scene.Shown(320, 150), ImageIndex(SceneImage::GravityPicture));
   EXPECT_EQ(scene.Shown(160, 150), ImageIndex(f.FloaterAImage));
 }

@@ -122,8 +122,8 @@ TEST(FlyBy, WobbleIndexFollowsThePositionAndStaysInRange) {
     const int32_t x = std::max(c.hullX, 0);
     const int32_t edge = top >= 0 ? top : 480 + top;
     ASSERT_GT(edge, 0);
-    EXPECT_EQ(scene.Back().Pixel(x, edge - 1), top >= 0 ? 0 : ImageIndex(0));
-    EXPECT_EQ(scene.Back().Pixel(x, edge), top >= 0 ? ImageIndex(0) : 0);
+    EXPECT_EQ(scene.Back().Pixel(x, edge - 1), top >= 0 ? 0 : ImageIndex(SceneImage::Hull));
+    EXPECT_EQ(scene.Back().Pixel(x, edge), top >= 0 ? ImageIndex(SceneImage::Hull) : 0);
   }
 }
 
@@ -136,9 +136,9 @@ constexpr int32_t MarkRow = 100;
 std::vector<uint8_t> HollowHullLibrary() {
   TDGCImageLib library;
   library.LoadFromBytes(FakeLibrary());
-  TDGCImage& hull = library.Images[0];
+  TDGCImage& hull = library.Images[SceneImage::Hull];
   std::fill(hull.Pixels.begin(), hull.Pixels.end(), uint8_t(0));
-  std::fill_n(hull.Pixels.begin() + MarkRow * hull.Width, hull.Width, ImageIndex(0));
+  std::fill_n(hull.Pixels.begin() + MarkRow * hull.Width, hull.Width, ImageIndex(SceneImage::Hull));
   return library.SaveToBytes();
 }
 
@@ -170,7 +170,7 @@ TEST(FlyBy, BothFlamesBurnAtTheirPlacesBehindTheHull) {
     const int32_t column = c.hullRight - 1;
     int32_t marked = -1;
     for (int32_t y = 0; y < 480; ++y)
-      if (scene.Back().Pixel(column, y) == ImageIndex(0)) {
+      if (scene.Back().Pixel(column, y) == ImageIndex(SceneImage::Hull)) {
         ASSERT_EQ(marked, -1) << "two marked rows";
         marked = y;
       }
@@ -208,9 +208,9 @@ TEST(FlyBy, GlobeStandsOnTheBottomEdgeOverThePanel) {
   f.PanelX = 0;
   f.PanelFloatY = 0.0;
   f.PanelSpeedY = 0.0;
-  const uint8_t globe = ImageIndex(24);
-  ASSERT_EQ(SceneSizes[24].Height, 136);
-  ASSERT_EQ(SceneSizes[24].Width, 150);
+  const uint8_t globe = ImageIndex(SceneImage::Globe);
+  ASSERT_EQ(SceneSizes[SceneImage::Globe].Height, 136);
+  ASSERT_EQ(SceneSizes[SceneImage::Globe].Width, 150);
 
   // The panel's green lines reach into the globe's place at 250.
   const TRect overPanel = Rect(245, 344, 395, 480);

@@ -1,13 +1,12 @@
 // The frame step: phases, the settle test and rest, the restart, speed 0.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 
 #include "SceneFixture.h"
+#include "tests/support/AllocationCount.h"
 
 using namespace scenetest;
 
@@ -39,7 +38,7 @@ TEST(FrameStep, PhaseSwitchesInTheFrameThatReaches500) {
   EXPECT_TRUE(f.DGCStarField2.Towards);
   EXPECT_EQ(f.HullX, 640);
   // ...but the globe is already drawn.
-  EXPECT_GT(scene.CountShown(ImageIndex(24)), 0);
+  EXPECT_GT(scene.CountShown(ImageIndex(SceneImage::Globe)), 0);
 
   scene.Frame();
   EXPECT_FALSE(f.DGCStarField2.Towards);
@@ -52,9 +51,10 @@ TEST(FrameStep, FloatingPhaseShowsNoGlobeNoBackground) {
   scene.Start();
   scene.EnterFloatingPhase();
   scene.Frame();
-  EXPECT_EQ(scene.CountShown(ImageIndex(24)), 0);
-  EXPECT_EQ(scene.CountShown(ImageIndex(0)), 0);
-  for (int32_t index = 159; index <= 238; ++index) EXPECT_EQ(scene.CountShown(uint8_t(index)), 0);
+  EXPECT_EQ(scene.CountShown(ImageIndex(SceneImage::Globe)), 0);
+  EXPECT_EQ(scene.CountShown(ImageIndex(SceneImage::Hull)), 0);
+  for (int32_t index = TKORVANE::CycledFirst; index <= TKORVANE::CycledLast; ++index)
+    EXPECT_EQ(scene.CountShown(uint8_t(index)), 0);
 }
 
 TEST(FrameStep, BackgroundWindowFromTheFrameTheHullPasses470) {
@@ -72,7 +72,8 @@ TEST(FrameStep, BackgroundWindowFromTheFrameTheHullPasses470) {
   EXPECT_GE(previousStart, 470);
   EXPECT_LT(f.HullX + 640 + 2 * f.SpeedLevel, 470);
   int64_t stripes = 0;
-  for (int32_t index = 159; index <= 238; ++index) stripes += scene.CountShown(uint8_t(index));
+  for (int32_t index = TKORVANE::CycledFirst; index <= TKORVANE::CycledLast; ++index)
+    stripes += scene.CountShown(uint8_t(index));
   // The stand-in hull is opaque up to x 470: the window shows right of it.
   EXPECT_GT(stripes, 160 * 450);
   // Rows above 15 stay black behind the stars and the hull.
@@ -270,7 +271,7 @@ TEST(FrameStep, SpeedZeroFreezesTheCycleButNotStarsFlamesSwayOrPalette) {
   EXPECT_EQ(f.BouncerY, bouncerY);
   EXPECT_EQ(f.BannerSeqPos, pos);
   EXPECT_EQ(f.CycleTicks, 0);
-  EXPECT_GT(scene.CountShown(ImageIndex(25)), 0);
+  EXPECT_GT(scene.CountShown(ImageIndex(SceneImage::GravityPicture)), 0);
 }
 
 TEST(FrameStep, RestHoldsAtSpeedZero) {
@@ -356,20 +357,6 @@ TEST(SceneFaultTest, FramesFailingAtRandomAreSkippedAndThePageFlagKeepsStep) {
 }
 
 // A frame step allocates nothing, whichever part of the cycle it draws.
-namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
-
-// Kept out of line: GCC, seeing malloc and free inlined where the library's
-// own operator new is called, would take them for a mismatched pair.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 TEST(FrameStep, AllocatesNothingPerFrame) {
   Scene scene(6, 5);
   scene.Start();
@@ -380,20 +367,20 @@ TEST(FrameStep, AllocatesNothingPerFrame) {
   for (int32_t n = 0; n < 2500; ++n) {
     if (n % 25 == 0) f.SpeedDisplayTicks = 20;
     const bool warm = n >= 5;  // the glyph cache fills in the first frames
-    const int64_t before = allocations;
+    const int64_t before = AllocationCount();
     f.DGCScreen1Flip();
     if (warm) {
-      counted += allocations - before;
+      counted += AllocationCount() - before;
       ++frames;
     }
     f.DGCScreen1.Flip();
   }
   EXPECT_EQ(counted, 0) << "over " << frames << " frames";
   // The counter is live: the first glyph of a new size does allocate.
-  const int64_t before = allocations;
+  const int64_t before = AllocationCount();
   scene.Back().Canvas()->Font.Size = 31;
   scene.Back().Canvas()->TextOut(0, 0, "A");
   scene.Back().Canvas()->Release();
-  EXPECT_GT(allocations - before, 0);
+  EXPECT_GT(AllocationCount() - before, 0);
   EXPECT_GT(f.StarFieldChoice, 1);  // a restart happened
 }
