@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/TextEncoding.h"
+
 TSaverMode SaverMode = smRun;
 WindowHandle ParentWindow = 0;
 WindowHandle ForegroundAtStart = 0;
@@ -17,10 +19,7 @@ std::string UpperCaseAscii(std::string text) {
 
 // One character, which in UTF-8 may take several bytes.
 std::string WithoutFirstCharacter(const std::string& text) {
-  if (text.empty()) return text;
-  size_t length = 1;
-  while (length < text.size() && (uint8_t(text[length]) & 0xC0) == 0x80) ++length;
-  return text.substr(length);
+  return text.empty() ? text : text.substr(CharacterEnd(text, 0));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -222,17 +222,6 @@ void RegistryFile::EndOperation() {
   }
 }
 
-namespace {
-
-// Whether key names ancestor itself or a key below it, without regard to case.
-bool IsSameOrBelow(std::string_view key, std::string_view ancestor) {
-  if (ancestor.empty()) return true;
-  if (key.size() < ancestor.size() || !SameRegistryName(key.substr(0, ancestor.size()), ancestor)) return false;
-  return key.size() == ancestor.size() || key[ancestor.size()] == '\\';
-}
-
-}  // namespace
-
 bool RegistryFile::KeyExists(const std::string& key) {
   for (const std::string& pending : pendingKeys_)
     if (IsSameOrBelow(pending, key)) return true;
