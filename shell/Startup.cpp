@@ -77,8 +77,11 @@ std::optional<int32_t> StrToInt(std::string_view text) {
 }
 
 WindowHandle WindowFromArgument(std::string_view argument) {
-  if (argument.size() >= 2 && argument[0] == '0' && (argument[1] == 'x' || argument[1] == 'X'))
-    return WindowHandle(StrToInt("$" + std::string(argument.substr(2))).value_or(0));
+  if (argument.size() >= 2 && argument[0] == '0' && (argument[1] == 'x' || argument[1] == 'X')) {
+    std::string hexadecimal = "$";
+    hexadecimal += argument.substr(2);
+    return WindowHandle(StrToInt(hexadecimal).value_or(0));
+  }
   return WindowHandle(StrToInt(argument).value_or(0));
 }
 

@@ -60,7 +60,12 @@ std::string ResolvedPath(const std::string& path) {
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The temporary copies are ".NAME.XXXXXX" beside the file.
-std::string TemporaryPrefix(const std::string& target) { return "." + BaseName(target) + "."; }
+std::string TemporaryPrefix(const std::string& target) {
+  std::string prefix = ".";
+  prefix += BaseName(target);
+  prefix += '.';
+  return prefix;
+}
 
 // Writers in other processes take turns on the file's folder, so that none
 // starts from a copy another is about to replace. Whatever temporary copy is
