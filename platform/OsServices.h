@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // 32-bit window handles; 0 means none.
 using WindowHandle = uint32_t;
@@ -41,3 +42,16 @@ class OsServices {
   virtual void FreeLibrary(LibraryHandle library) = 0;
   virtual void Beep() = 0;
 };
+
+// Where a file goes when the system gives no directory: the password check
+// has always looked in the root ("\PASSWORD.CPL"), the password change gives
+// the bare name for the system to search.
+enum class EmptySystemDirectory { Root, SearchPath };
+
+// A file of the system directory: the directory, a "\" unless it ends in one,
+// then the file's name.
+inline std::string SystemFilePath(std::string directory, std::string_view fileName, EmptySystemDirectory empty) {
+  if (directory.empty() ? empty == EmptySystemDirectory::Root : directory.back() != '\\') directory += '\\';
+  directory += fileName;
+  return directory;
+}

@@ -34,6 +34,13 @@ inline bool SameRegistryName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether key names ancestor itself or a key below it; "" stands above every key.
+inline bool IsSameOrBelow(std::string_view key, std::string_view ancestor) {
+  if (ancestor.empty()) return true;
+  if (key.size() < ancestor.size() || !SameRegistryName(key.substr(0, ancestor.size()), ancestor)) return false;
+  return key.size() == ancestor.size() || key[ancestor.size()] == '\\';
+}
+
 // Keys are paths below HKEY_CURRENT_USER with "\" separators and no leading "\".
 class RegistryBackend {
  public:

@@ -1,8 +1,9 @@
 #include "platform/RegistryText.h"
 
 #include <cstdio>
-#include <iterator>
 #include <map>
+
+#include "platform/TextEncoding.h"
 
 namespace regfile {
 namespace {
@@ -13,20 +14,12 @@ constexpr std::string_view UserRoot = "HKEY_CURRENT_USER";
 
 // ---- Text helpers ---------------------------------------------------------
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 // The registry compares names without regard to case.
 std::string Folded(std::string_view text) {
   std::string folded(text);
-  for (char& c : folded) c = Fold(c);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return folded;
-}
-
-bool SameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -38,7 +31,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameFolded(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && SameRegistryName(text.substr(0, prefix.size()), prefix);
 }
 
 int HexDigit(char c) {
@@ -59,149 +52,12 @@ std::optional<uint32_t> ParseHex(std::string_view digits, size_t maxDigits) {
   return value;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = uint8_t(text[i]);
-    size_t length;
-    uint32_t codePoint;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = uint8_t(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      codePoint = codePoint << 6 | (next & 0x3F);
-    }
-    const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
-}
+// ---- The file's encodings --------------------------------------------------
 
-// ---- Encodings --------------------------------------------------------------
-
-void AppendUtf8(std::string& text, uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    text += char(codePoint);
-  } else if (codePoint < 0x800) {
-    text += char(0xC0 | codePoint >> 6);
-    text += char(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    text += char(0xE0 | codePoint >> 12);
-    text += char(0x80 | (codePoint >> 6 & 0x3F));
-    text += char(0x80 | (codePoint & 0x3F));
-  } else {
-    text += char(0xF0 | codePoint >> 18);
-    text += char(0x80 | (codePoint >> 12 & 0x3F));
-    text += char(0x80 | (codePoint >> 6 & 0x3F));
-    text += char(0x80 | (codePoint & 0x3F));
-  }
-}
-
-// The code point at i of valid UTF-8; i moves past it.
-uint32_t NextCodePoint(std::string_view utf8, size_t& i) {
-  const auto lead = uint8_t(utf8[i]);
-  const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-  uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) codePoint = codePoint << 6 | (uint8_t(utf8[i + k]) & 0x3F);
-  i += length;
-  return codePoint;
-}
-
-// UTF-16LE units to UTF-8; nullopt for an odd byte or a lone surrogate.
-std::optional<std::string> Utf8FromUtf16(const uint8_t* data, size_t size) {
-  if (size % 2 != 0) return std::nullopt;
-  const size_t units = size / 2;
-  auto unitAt = [data](size_t k) { return uint32_t(data[2 * k]) | uint32_t(data[2 * k + 1]) << 8; };
-  std::string text;
-  text.reserve(units);
-  for (size_t k = 0; k < units; ++k) {
-    uint32_t codePoint = unitAt(k);
-    if (codePoint >= 0xDC00 && codePoint <= 0xDFFF) return std::nullopt;
-    if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
-      if (k + 1 >= units) return std::nullopt;
-      const uint32_t low = unitAt(++k);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
-    }
-    AppendUtf8(text, codePoint);
-  }
-  return text;
-}
-
-std::string Utf16FromUtf8(std::string_view utf8) {
-  std::string data;
-  data.reserve(utf8.size() * 2);
-  auto unit = [&data](uint32_t u) {
-    data += char(u & 0xFF);
-    data += char(u >> 8 & 0xFF);
-  };
-  for (size_t i = 0; i < utf8.size();) {
-    uint32_t codePoint = NextCodePoint(utf8, i);
-    if (codePoint >= 0x10000) {
-      codePoint -= 0x10000;
-      unit(0xD800 | codePoint >> 10);
-      unit(0xDC00 | (codePoint & 0x3FF));
-    } else {
-      unit(codePoint);
-    }
-  }
-  return data;
-}
-
-// Windows-1252 from 0x80 to 0x9F. The five bytes it leaves out stand for the
-// control characters of the same number, as the system's own conversion has
-// them, so that every byte reads as a character and writes back as itself.
-constexpr uint16_t High1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-uint32_t FromEightBit(uint8_t byte) { return byte >= 0x80 && byte < 0xA0 ? High1252[byte - 0x80] : byte; }
-
-std::optional<uint8_t> ToEightBit(uint32_t codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return uint8_t(codePoint);
-  for (size_t i = 0; i < std::size(High1252); ++i)
-    if (High1252[i] == codePoint) return uint8_t(0x80 + i);
-  return std::nullopt;
-}
-
-std::string Utf8FromEightBit(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (char c : bytes) AppendUtf8(text, FromEightBit(uint8_t(c)));
-  return text;
-}
-
-// Only text that came from the file or passed Encodable gets here.
-std::string EightBitFromUtf8(std::string_view utf8) {
-  std::string bytes;
-  bytes.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) bytes += char(ToEightBit(NextCodePoint(utf8, i)).value_or('?'));
-  return bytes;
-}
-
+// Whether the file's encoding holds the text: what goes into an 8-bit file
+// came from it or passed this, so no character is ever written as "?".
 bool Encodable(std::string_view utf8, Encoding encoding) {
-  if (encoding != Encoding::EightBit) return true;
-  for (size_t i = 0; i < utf8.size();)
-    if (!ToEightBit(NextCodePoint(utf8, i))) return false;
-  return true;
+  return encoding != Encoding::EightBit || FitsWindows1252(utf8);
 }
 
 // In an 8-bit file the editor gives string data in hex as 8-bit text too, one
@@ -212,7 +68,7 @@ std::vector<uint8_t> WideFromEightBit(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> data;
   data.reserve(bytes.size() * 2);
   for (uint8_t byte : bytes) {
-    const uint32_t unit = FromEightBit(byte);
+    const char32_t unit = FromWindows1252(byte);
     data.push_back(uint8_t(unit));
     data.push_back(uint8_t(unit >> 8));
   }
@@ -224,7 +80,7 @@ std::optional<std::vector<uint8_t>> EightBitFromWide(const std::vector<uint8_t>&
   std::vector<uint8_t> bytes;
   bytes.reserve(data.size() / 2);
   for (size_t k = 0; k < data.size(); k += 2) {
-    const std::optional<uint8_t> byte = ToEightBit(uint32_t(data[k]) | uint32_t(data[k + 1]) << 8);
+    const std::optional<uint8_t> byte = ToWindows1252(char32_t(data[k]) | char32_t(data[k + 1]) << 8);
     if (!byte) return std::nullopt;
     bytes.push_back(*byte);
   }
@@ -243,7 +99,7 @@ std::vector<uint8_t> StringData(std::string_view utf8) {
 // The UTF-8 text of RegSz data, or nullopt when it is not a clean string.
 std::optional<std::string> StringText(const std::vector<uint8_t>& data) {
   if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 2] != 0 || data.back() != 0) return std::nullopt;
-  std::optional<std::string> text = Utf8FromUtf16(data.data(), data.size() - 2);
+  std::optional<std::string> text = Utf8FromUtf16({reinterpret_cast<const char*>(data.data()), data.size() - 2});
   if (!text || text->find('\0') != std::string::npos) return std::nullopt;
   return text;
 }
@@ -345,32 +201,132 @@ std::optional<std::optional<RegValue>> ParseData(std::string_view data, Encoding
   return RegValue{type, std::move(*bytes)};
 }
 
-bool ParseSection(std::string_view line, Entry& entry) {
-  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
-  std::string_view path = line.substr(1, line.size() - 2);
-  entry.kind = Entry::Section;
-  if (!path.empty() && path.front() == '-') {
-    entry.deletesKey = true;
-    path.remove_prefix(1);
+// The file's text in UTF-8, with the document's encoding and mark set from
+// its bytes; nullopt when they are not clean text in that encoding.
+std::optional<std::string> DecodedText(std::string_view bytes, Document& document) {
+  std::string text;
+  if (bytes.substr(0, 2) == "\xFF\xFE") {
+    std::optional<std::string> utf8 = Utf8FromUtf16(bytes.substr(2));
+    if (!utf8) return std::nullopt;
+    document.encoding = Encoding::Utf16;
+    document.byteOrderMark = true;
+    text = std::move(*utf8);
+  } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    document.byteOrderMark = true;
+    text = bytes.substr(3);
+  } else if (FirstLineIs(bytes, OldHeaderLine)) {
+    document.encoding = Encoding::EightBit;
+    text = Utf8FromWindows1252(bytes);
+  } else {
+    text = bytes;
   }
-  const size_t slash = path.find('\\');
-  const std::string_view root = path.substr(0, slash);
-  if (root.empty()) return false;
-  entry.userKey = SameFolded(root, UserRoot) || SameFolded(root, "HKCU");
-  entry.key = slash == std::string_view::npos ? std::string() : std::string(path.substr(slash + 1));
-  return true;
+  if (!IsValidUtf8(text)) return std::nullopt;
+  return text;
 }
+
+// The text's entries, one at a time. Each line reader takes its line into the
+// entry, false when the line breaks the format.
+class EntryReader {
+ public:
+  EntryReader(std::string_view text, Encoding encoding) : lines_(SplitLines(text)), encoding_(encoding) {}
+
+  bool AtEnd() const { return next_ == lines_.size(); }
+  bool SeenHeader() const { return seenHeader_; }
+
+  // The entry of the next line (a value's also of the lines it goes on over).
+  std::optional<Entry> Read() {
+    const Line& current = lines_[next_++];
+    const std::string_view line = Trimmed(current.content);
+    Entry entry;
+    entry.text = std::string(current.whole);
+    if (line.empty() || (seenHeader_ && line.front() == ';')) return entry;
+    bool read = false;
+    if (!seenHeader_) {
+      read = ReadHeader(line, entry);
+    } else if (line.front() == '[') {
+      read = ReadSection(line, entry);
+    } else if (line.front() == '"' || line.front() == '@') {
+      read = ReadValue(line, entry);
+    }
+    if (!read) return std::nullopt;
+    return entry;
+  }
+
+ private:
+  bool ReadHeader(std::string_view line, Entry& entry) {
+    if (line != HeaderLine && line != OldHeaderLine) return false;
+    entry.kind = Entry::Header;
+    seenHeader_ = true;
+    return true;
+  }
+
+  // [root\key], or [-root\key] to delete it.
+  bool ReadSection(std::string_view line, Entry& entry) {
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
+    std::string_view path = line.substr(1, line.size() - 2);
+    entry.kind = Entry::Section;
+    if (!path.empty() && path.front() == '-') {
+      entry.deletesKey = true;
+      path.remove_prefix(1);
+    }
+    const size_t slash = path.find('\\');
+    const std::string_view root = path.substr(0, slash);
+    if (root.empty()) return false;
+    entry.userKey = SameRegistryName(root, UserRoot) || SameRegistryName(root, "HKCU");
+    entry.key = slash == std::string_view::npos ? std::string() : std::string(path.substr(slash + 1));
+    section_ = Section{entry.key, entry.userKey && !entry.deletesKey};
+    return true;
+  }
+
+  // "name"=data, or @=data for the default value.
+  bool ReadValue(std::string_view line, Entry& entry) {
+    if (!section_) return false;
+    std::string_view rest = line;
+    if (rest.front() == '@') {
+      rest.remove_prefix(1);
+    } else {
+      const std::optional<std::string> name = ParseQuoted(rest);
+      if (!name) return false;
+      entry.name = *name;
+    }
+    rest = Trimmed(rest);
+    if (rest.empty() || rest.front() != '=') return false;
+    std::string data(Trimmed(rest.substr(1)));
+    // Hex lists go on over further lines, each but the last ending in "\".
+    if (StartsWithFolded(data, "hex")) {
+      while (!data.empty() && data.back() == '\\' && next_ < lines_.size()) {
+        data.pop_back();
+        data += Trimmed(lines_[next_].content);
+        entry.text += lines_[next_].whole;
+        ++next_;
+      }
+    }
+    std::optional<std::optional<RegValue>> value = ParseData(data, encoding_);
+    if (!value) return false;
+    entry.kind = Entry::Value;
+    entry.key = section_->key;
+    entry.userKey = section_->userKey;
+    entry.data = std::move(*value);
+    return true;
+  }
+
+  // The section the values read now go to.
+  struct Section {
+    std::string key;
+    bool userKey = false;  // under HKEY_CURRENT_USER, and not a deletion
+  };
+
+  const std::vector<Line> lines_;
+  const Encoding encoding_;
+  size_t next_ = 0;
+  bool seenHeader_ = false;
+  std::optional<Section> section_;
+};
 
 // ---- The registry that importing the file gives --------------------------
 
 using Values = std::map<std::string, RegValue>;  // by folded name
 using Keys = std::map<std::string, Values>;      // by folded key
-
-bool IsSameOrBelow(std::string_view key, std::string_view ancestor) {
-  if (ancestor.empty()) return true;
-  return key == ancestor ||
-         (key.size() > ancestor.size() && key.substr(0, ancestor.size()) == ancestor && key[ancestor.size()] == '\\');
-}
 
 Keys Replay(const Document& document) {
   Keys keys;
@@ -439,83 +395,19 @@ Document NewDocument() {
 
 std::optional<Document> Parse(std::string_view bytes) {
   Document document;
-  std::string decoded;
-  std::string_view text = bytes;
-  if (bytes.substr(0, 2) == "\xFF\xFE") {
-    std::optional<std::string> utf8 =
-        Utf8FromUtf16(reinterpret_cast<const uint8_t*>(bytes.data() + 2), bytes.size() - 2);
-    if (!utf8) return std::nullopt;
-    document.encoding = Encoding::Utf16;
-    document.byteOrderMark = true;
-    decoded = std::move(*utf8);
-    text = decoded;
-  } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    document.byteOrderMark = true;
-    text.remove_prefix(3);
-  } else if (FirstLineIs(bytes, OldHeaderLine)) {
-    document.encoding = Encoding::EightBit;
-    decoded = Utf8FromEightBit(bytes);
-    text = decoded;
-  }
-  if (!IsValidUtf8(text)) return std::nullopt;
-  const size_t firstBreak = text.find('\n');
-  if (firstBreak != std::string_view::npos)
-    document.newline = firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+  const std::optional<std::string> text = DecodedText(bytes, document);
+  if (!text) return std::nullopt;
+  const size_t firstBreak = text->find('\n');
+  if (firstBreak != std::string::npos)
+    document.newline = firstBreak > 0 && (*text)[firstBreak - 1] == '\r' ? "\r\n" : "\n";
 
-  const std::vector<Line> lines = SplitLines(text);
-  bool seenHeader = false;
-  bool inSection = false;
-  std::string sectionKey;
-  bool sectionIsUsers = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = Trimmed(lines[i].content);
-    Entry entry;
-    entry.text = std::string(lines[i].whole);
-    if (line.empty() || (seenHeader && line.front() == ';')) {
-      entry.kind = Entry::Other;
-    } else if (!seenHeader) {
-      if (line != HeaderLine && line != OldHeaderLine) return std::nullopt;
-      entry.kind = Entry::Header;
-      seenHeader = true;
-    } else if (line.front() == '[') {
-      if (!ParseSection(line, entry)) return std::nullopt;
-      inSection = true;
-      sectionKey = entry.key;
-      sectionIsUsers = entry.userKey && !entry.deletesKey;
-    } else if (line.front() == '"' || line.front() == '@') {
-      if (!inSection) return std::nullopt;
-      std::string_view rest = line;
-      if (rest.front() == '@') {
-        rest.remove_prefix(1);
-      } else {
-        const std::optional<std::string> name = ParseQuoted(rest);
-        if (!name) return std::nullopt;
-        entry.name = *name;
-      }
-      rest = Trimmed(rest);
-      if (rest.empty() || rest.front() != '=') return std::nullopt;
-      std::string data(Trimmed(rest.substr(1)));
-      // Hex lists go on over further lines, each but the last ending in "\".
-      if (StartsWithFolded(data, "hex")) {
-        while (!data.empty() && data.back() == '\\' && i + 1 < lines.size()) {
-          data.pop_back();
-          ++i;
-          data += Trimmed(lines[i].content);
-          entry.text += lines[i].whole;
-        }
-      }
-      std::optional<std::optional<RegValue>> value = ParseData(data, document.encoding);
-      if (!value) return std::nullopt;
-      entry.kind = Entry::Value;
-      entry.key = sectionKey;
-      entry.userKey = sectionIsUsers;
-      entry.data = std::move(*value);
-    } else {
-      return std::nullopt;
-    }
-    document.entries.push_back(std::move(entry));
+  EntryReader reader(*text, document.encoding);
+  while (!reader.AtEnd()) {
+    std::optional<Entry> entry = reader.Read();
+    if (!entry) return std::nullopt;
+    document.entries.push_back(std::move(*entry));
   }
-  if (!seenHeader) {
+  if (!reader.SeenHeader()) {
     // Nothing but blank lines: as good as no file, in the same encoding.
     document.entries = {MakeEntry(Entry::Header, std::string(HeaderLine) + document.newline)};
   }
@@ -529,7 +421,7 @@ std::string Render(const Document& document) {
     case Encoding::Utf16:
       return "\xFF\xFE" + Utf16FromUtf8(text);
     case Encoding::EightBit:
-      return EightBitFromUtf8(text);
+      return Windows1252FromUtf8(text);
     case Encoding::Utf8:
       break;
   }
@@ -599,10 +491,10 @@ std::optional<std::string> FormatValue(const std::string& name, const RegValue& 
 bool SetValue(Document& document, const std::string& key, const std::string& name, const RegValue& value) {
   auto& entries = document.entries;
   auto isOurSection = [&](const Entry& e) {
-    return e.kind == Entry::Section && e.userKey && !e.deletesKey && SameFolded(e.key, key);
+    return e.kind == Entry::Section && e.userKey && !e.deletesKey && SameRegistryName(e.key, key);
   };
   auto deletesOurKey = [&](const Entry& e) {
-    return e.kind == Entry::Section && e.userKey && e.deletesKey && IsSameOrBelow(Folded(key), Folded(e.key));
+    return e.kind == Entry::Section && e.userKey && e.deletesKey && IsSameOrBelow(key, e.key);
   };
 
   // The value goes into the last section of the key, unless a later deletion
@@ -625,7 +517,7 @@ bool SetValue(Document& document, const std::string& key, const std::string& nam
     for (size_t i = section + 1; i < end; ++i) {
       if (entries[i].kind != Entry::Value) continue;
       lastValue = i;
-      if (SameFolded(entries[i].name, name)) existing = i;
+      if (SameRegistryName(entries[i].name, name)) existing = i;
     }
     const std::string& spelling = existing != None ? entries[existing].name : name;
     const std::optional<std::string> text = FormatValue(spelling, value, document.encoding, document.newline);

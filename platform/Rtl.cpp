@@ -34,24 +34,3 @@ void SetRandomizeBase(std::optional<uint32_t> base) {
 }
 
 int32_t Round(double x) { return int32_t(std::nearbyint(x)); }
-
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-  const auto byte = [&](size_t k) { return uint8_t(s[k]); };
-  const uint8_t b0 = byte(i);
-  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || i + size_t(length) > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = length == 1 ? b0 : char32_t(b0 & (0x7F >> length));
-  for (int k = 1; k < length; ++k) {
-    const uint8_t b = byte(i + size_t(k));
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += size_t(length);
-  return cp;
-}

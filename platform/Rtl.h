@@ -43,12 +43,6 @@ int32_t Round(double x);
 // C++'s / and % already truncate toward zero and give the dividend's sign,
 // which is what the scene's div and mod mean.
 
-// ---- Text ---------------------------------------------------------------
-
-// The code point of the UTF-8 sequence at s[i], moving i past it; a malformed
-// sequence yields U+FFFD and moves on by one byte.
-char32_t NextCodePoint(const std::string& s, size_t& i);
-
 // ---- Geometry -------------------------------------------------------------
 
 struct TPoint {

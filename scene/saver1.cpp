@@ -151,11 +151,8 @@ void TKORVANE::CheckPassword() {
 
   OsServices& os = Application.Services().Os;
   os.ShowCursor(true);
-  std::string path = os.GetSystemDirectory();
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += "PASSWORD.CPL";
-
-  LibraryHandle library = os.LoadLibrary(path);
+  LibraryHandle library =
+      os.LoadLibrary(SystemFilePath(os.GetSystemDirectory(), "PASSWORD.CPL", EmptySystemDirectory::Root));
   if (library == nullptr) {
     CloseSaver();
   } else {

@@ -34,10 +34,8 @@ int ProgramEntry(OsServices& os, const ModeRunners& modes) {
 }
 
 void ChangePassword(OsServices& os) {
-  std::string path = os.GetSystemDirectory();
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += "MPR.DLL";
-  LibraryHandle library = os.LoadLibrary(path);
+  LibraryHandle library =
+      os.LoadLibrary(SystemFilePath(os.GetSystemDirectory(), "MPR.DLL", EmptySystemDirectory::SearchPath));
   if (library == nullptr) return;
   if (void* entry = os.GetProcAddress(library, "PwdChangePasswordA"))
     reinterpret_cast<TPwdChangePasswordA>(entry)("SCRSAVE", ParentWindow, 0, 0);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/TextEncoding.h"
+
 TSaverMode SaverMode = smRun;
 WindowHandle ParentWindow = 0;
 WindowHandle ForegroundAtStart = 0;
@@ -17,10 +19,7 @@ std::string UpperCaseAscii(std::string text) {
 
 // One character, which in UTF-8 may take several bytes.
 std::string WithoutFirstCharacter(const std::string& text) {
-  if (text.empty()) return text;
-  size_t length = 1;
-  while (length < text.size() && (uint8_t(text[length]) & 0xC0) == 0x80) ++length;
-  return text.substr(length);
+  return text.empty() ? text : text.substr(CharacterEnd(text, 0));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -78,8 +77,11 @@ std::optional<int32_t> StrToInt(std::string_view text) {
 }
 
 WindowHandle WindowFromArgument(std::string_view argument) {
-  if (argument.size() >= 2 && argument[0] == '0' && (argument[1] == 'x' || argument[1] == 'X'))
-    return WindowHandle(StrToInt("$" + std::string(argument.substr(2))).value_or(0));
+  if (argument.size() >= 2 && argument[0] == '0' && (argument[1] == 'x' || argument[1] == 'X')) {
+    std::string hexadecimal = "$";
+    hexadecimal += argument.substr(2);
+    return WindowHandle(StrToInt(hexadecimal).value_or(0));
+  }
   return WindowHandle(StrToInt(argument).value_or(0));
 }
 

@@ -98,8 +98,7 @@ void TDGCImageLib::LoadFromBytes(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> TDGCImageLib::SaveToBytes() const {
-  std::vector<uint8_t> out;
-  out.insert(out.end(), {'I', 'L', '1', '0'});
+  std::vector<uint8_t> out{'I', 'L', '1', '0'};
   PutInt32(out, int32_t(Images.size()));
   PutInt32(out, 0);
   for (const TPaletteEntry& e : Palette) out.insert(out.end(), {e.peRed, e.peGreen, e.peBlue, e.peFlags});

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/TextEncoding.h"
 #include "platform/dgc/DGCPalette.h"
 #include "platform/dgc/GlyphCache.h"
 

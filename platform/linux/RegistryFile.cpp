@@ -60,7 +60,12 @@ std::string ResolvedPath(const std::string& path) {
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The temporary copies are ".NAME.XXXXXX" beside the file.
-std::string TemporaryPrefix(const std::string& target) { return "." + BaseName(target) + "."; }
+std::string TemporaryPrefix(const std::string& target) {
+  std::string prefix = ".";
+  prefix += BaseName(target);
+  prefix += '.';
+  return prefix;
+}
 
 // Writers in other processes take turns on the file's folder, so that none
 // starts from a copy another is about to replace. Whatever temporary copy is
@@ -221,17 +226,6 @@ void RegistryFile::EndOperation() {
     document_.reset();
   }
 }
-
-namespace {
-
-// Whether key names ancestor itself or a key below it, without regard to case.
-bool IsSameOrBelow(std::string_view key, std::string_view ancestor) {
-  if (ancestor.empty()) return true;
-  if (key.size() < ancestor.size() || !SameRegistryName(key.substr(0, ancestor.size()), ancestor)) return false;
-  return key.size() == ancestor.size() || key[ancestor.size()] == '\\';
-}
-
-}  // namespace
 
 bool RegistryFile::KeyExists(const std::string& key) {
   for (const std::string& pending : pendingKeys_)

@@ -13,7 +13,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/Rtl.h"
+#include "platform/TextEncoding.h"
 #include "resources/imagegen/Library.h"
 
 namespace art {
@@ -48,24 +48,16 @@ class Face {
 
   std::string Family() const { return face_->family_name ? face_->family_name : ""; }
 
-  // The face's own copyright notice (name 0, in its Windows English entry), in UTF-8.
+  // The face's own copyright notice (name 0, in its Windows English entry, which
+  // is UTF-16BE), in UTF-8.
   std::string Notice() const {
     for (FT_UInt i = 0; i < FT_Get_Sfnt_Name_Count(face_); ++i) {
       FT_SfntName name;
       if (FT_Get_Sfnt_Name(face_, i, &name) != 0 || name.name_id != 0 || name.platform_id != 3 ||
           name.encoding_id != 1 || name.language_id != 0x409)
         continue;
-      std::string text;
-      for (FT_UInt k = 0; k + 1 < name.string_len; k += 2) {
-        const unsigned c = unsigned(name.string[k]) << 8 | name.string[k + 1];
-        if (c < 0x80)
-          text += char(c);
-        else if (c < 0x800)
-          text += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-        else
-          text += {char(0xE0 | c >> 12), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-      }
-      return text;
+      const std::string_view bytes(reinterpret_cast<const char*>(name.string), name.string_len);
+      return Utf8FromUtf16(bytes, ByteOrder::BigEndian).value_or("");
     }
     return "";
   }

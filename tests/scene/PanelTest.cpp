@@ -8,6 +8,7 @@
 
 #include "SceneFixture.h"
 #include "platform/Rtl.h"
+#include "platform/TextEncoding.h"
 #include "resources/BuiltInGlyphs.h"
 #include "scene/PanelTexts.h"
 

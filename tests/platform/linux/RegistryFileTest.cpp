@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <set>
 #include <string>
 
+#include "RegistryMessage.h"
 #include "RegistrySample.h"
 #include "TempFolder.h"
 #include "platform/linux/RegistryFile.h"
@@ -50,15 +50,6 @@ class Environment {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-std::string MessageOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ERegistryException& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
 
 // ---- The file on disk -------------------------------------------------------
 

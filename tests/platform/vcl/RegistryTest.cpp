@@ -1,23 +1,14 @@
 // The registry object over the seam.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
+#include "RegistryMessage.h"
 #include "RegistrySample.h"
 #include "platform/headless/Backend.h"
 #include "platform/vcl/Registry.h"
 
 namespace {
-
-std::string MessageOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ERegistryException& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
 
 // ---- TRegistry --------------------------------------------------------------
 
