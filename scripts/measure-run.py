@@ -9,7 +9,7 @@ the set-up's fades take by design.
 
 MEASURE_SECONDS (default 10) per case, MEASURE_MODES (default "run hack"),
 MEASURE_SCREENS (default "640x480 1280x1024 1920x1080"), BENCH_BUILD the build
-folder (default build).
+folder (default build/, which it builds when the program is not there).
 """
 import os
 import re
@@ -35,7 +35,9 @@ def main():
     build = os.environ.get("BENCH_BUILD") or "build"
     program = f"{build}/app/korvane"
     if not os.access(program, os.X_OK):
-        subprocess.run(["scripts/build.sh", build], check=True)
+        if build != "build":
+            raise harness.Failure(f"build first: {program} is missing")
+        subprocess.run(["scripts/build.sh"], check=True)
     seconds = os.environ.get("MEASURE_SECONDS") or "10"
     modes = (os.environ.get("MEASURE_MODES") or "run hack").split()
     screens = (os.environ.get("MEASURE_SCREENS") or "640x480 1280x1024 1920x1080").split()

@@ -4,8 +4,9 @@
 input that never ends the saver (the two speed keys, a few mouse moves after
 each tick). Prints frames per second and the resident memory after 10,000
 frames and near the end; the two must match. Speeds run side by side.
-SANITIZE= (empty) runs a build without sanitizers, to tell their own
-memory from the program's; SPEEDS (default "0 1 2 3 4 5") the speeds.
+It builds korvane-sim of the sanitize preset (build-sanitize/); SANITIZE=
+(empty) takes the default preset's (build/), without sanitizers, to tell
+their own memory from the program's; SPEEDS (default "0 1 2 3 4 5") the speeds.
 
     scripts/soak.sh [FRAMES]
 """
@@ -28,8 +29,10 @@ def main():
     frames = int(sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] else 1000000)
     speeds = [int(speed) for speed in (os.environ.get("SPEEDS") or "0 1 2 3 4 5").split()]
     sanitize = os.environ.get("SANITIZE", "address,undefined")
-    build = "build-soak" if sanitize else "build-soak-plain"
-    sim = build_sim(build, sanitize)
+    if sanitize not in ("address,undefined", ""):
+        sys.exit("soak: SANITIZE is address,undefined (the default) or empty")
+    preset, build = ("sanitize", "build-sanitize") if sanitize else ("default", "build")
+    sim = build_sim(preset, build)
 
     for old in glob.glob(f"{build}/speed-*.txt"):
         os.remove(old)
@@ -42,16 +45,14 @@ def main():
     sys.exit(0 if all(held) else 1)
 
 
-def build_sim(build, sanitize):
+def build_sim(preset, build):
     os.makedirs(build, exist_ok=True)
     configure_log = f"{build}/configure.log"
-    if not run_logged(["cmake", "-S", ".", "-B", build, "-G", "Ninja", f"-DKORVANE_SANITIZE={sanitize}",
-                       "-DKORVANE_BENCH=OFF", "-DKORVANE_TESTS=OFF"], configure_log):
+    if not run_logged(["cmake", "--preset", preset], configure_log):
         sys.stdout.write(harness.read(configure_log))
         sys.exit(1)
     build_log = f"{build}/build.log"
-    if not run_logged(["cmake", "--build", build, f"-j{len(os.sched_getaffinity(0))}", "--target", "korvane-sim"],
-                      build_log):
+    if not run_logged(["cmake", "--build", "--preset", preset, "--target", "korvane-sim"], build_log):
         print(harness.tail(build_log, 40))
         sys.exit(1)
     return f"{build}/app/korvane-sim"
