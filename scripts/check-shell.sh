@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck on every tracked shell script, with the tree's .shellcheckrc.
+# Runs shellcheck on every tracked shell script, with the tree's .shellcheckrc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v shellcheck >/dev/null || { echo "shellcheck is missing (scripts/setup.sh installs it)" >&2; exit 2; }
