@@ -43,13 +43,16 @@
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
 #include "platform/linux/DialogModule.h"
+#include "platform/linux/HackEvents.h"
+#include "platform/linux/KeyboardFocus.h"
 #include "platform/linux/LinuxOs.h"
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/SdlEvents.h"
 #include "platform/linux/SdlScreen.h"
-#include "platform/linux/X11Hack.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ErrorTrap.h"
 #include "platform/linux/X11Preview.h"
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11WindowPresenter.h"
 
 namespace desktop {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/OsServices.h"
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11Connection.h"
 
 class LinuxOs : public OsServices {
  public:

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace {
 

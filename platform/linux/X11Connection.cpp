@@ -1,18 +1,13 @@
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11Connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/linux/X11ErrorTrap.h"
+
 namespace x11 {
 
 namespace {
-int trappedErrors = 0;
-
-int RecordError(Display*, XErrorEvent*) {
-  ++trappedErrors;
-  return 0;
-}
-
 // A 32-bit window property of the root window, such as _NET_ACTIVE_WINDOW.
 Window RootWindowProperty(Display* display, const char* name) {
   const Atom property = XInternAtom(display, name, True);
@@ -31,22 +26,6 @@ Window RootWindowProperty(Display* display, const char* name) {
   return value;
 }
 }  // namespace
-
-ErrorTrap::ErrorTrap(Display* display)
-    : display_(display), previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(RecordError))) {
-  XSync(display_, False);
-  trappedErrors = 0;
-}
-
-ErrorTrap::~ErrorTrap() {
-  XSync(display_, False);
-  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
-}
-
-bool ErrorTrap::Failed() {
-  XSync(display_, False);
-  return trappedErrors != 0;
-}
 
 std::unique_ptr<Connection> Connection::Open() {
   ::Display* display = XOpenDisplay(nullptr);
@@ -76,11 +55,13 @@ bool Connection::Exists(WindowHandle window) {
   return !trap.Failed() && found;
 }
 
+bool Connection::WindowManagerRuns() { return RootWindowProperty(display_, "_NET_SUPPORTING_WM_CHECK") != None; }
+
 bool Connection::Activate(WindowHandle window) {
   if (!Exists(window)) return false;
   ErrorTrap trap(display_);
   const Window root = DefaultRootWindow(display_);
-  if (RootWindowProperty(display_, "_NET_SUPPORTING_WM_CHECK") != None) {
+  if (WindowManagerRuns()) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = Window(window);
@@ -96,32 +77,6 @@ bool Connection::Activate(WindowHandle window) {
     if (attributes.map_state == IsViewable) XSetInputFocus(display_, Window(window), RevertToParent, CurrentTime);
   }
   return !trap.Failed();
-}
-
-KeyboardFocus::KeyboardFocus(Connection* x) : x_(x) {
-  if (!x_) return;
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(x_->Display(), &focus, &revert);
-  before_ = WindowHandle(focus);
-}
-
-void KeyboardFocus::GiveBack(WindowHandle window) {
-  if (!x_ || window == 0) return;
-  ::Display* display = x_->Display();
-  ErrorTrap trap(display);
-  if (RootWindowProperty(display, "_NET_SUPPORTING_WM_CHECK") != None) return;
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  if (focus != Window(window) && focus != None) return;
-  // Only a window still shown can take the focus; else the window under the pointer.
-  Window target = PointerRoot;
-  XWindowAttributes attributes;
-  if (before_ != 0 && Window(before_) != PointerRoot && XGetWindowAttributes(display, Window(before_), &attributes) &&
-      attributes.map_state == IsViewable)
-    target = Window(before_);
-  XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
 }
 
 WindowHandle Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }

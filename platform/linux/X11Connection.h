@@ -1,6 +1,6 @@
 // What the program asks of the X server directly: the active window, raising
 // windows of other programs, and whether a window id names a window. Every call
-// survives ids that name nothing: X errors are caught, never fatal.
+// survives ids that name nothing: X errors are caught (X11ErrorTrap), never fatal.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,9 @@ class Connection {
   // when there is no window manager. False when the id names no window.
   bool Activate(WindowHandle window);
   bool Exists(WindowHandle window);
+  // Whether a window manager runs: it names its window on the root window.
+  // Call under an ErrorTrap.
+  bool WindowManagerRuns();
   WindowHandle Root();
   // A top-level window of ours, black and mapped; the window manager's close
   // button asks it to close (WM_DELETE_WINDOW).
@@ -40,37 +43,6 @@ class Connection {
  private:
   explicit Connection(_XDisplay* display) : display_(display) {}
   _XDisplay* display_;
-};
-
-// Where the keyboard's focus was when the saver started. Without a window
-// manager nobody gives it back: SDL's window takes it so that, once that window
-// has gone, keys reach no window at all.
-class KeyboardFocus {
- public:
-  explicit KeyboardFocus(Connection* x);
-  // When no window manager runs and the focus is still in window (or nowhere),
-  // puts it back where it was, or on the window under the pointer when that
-  // window is no longer shown. Call while window still exists.
-  void GiveBack(WindowHandle window);
-
- private:
-  Connection* x_;
-  WindowHandle before_ = 0;
-};
-
-// While one lives, X errors of any connection are recorded instead of ending the
-// process; Failed syncs the connection and says whether one came.
-class ErrorTrap {
- public:
-  explicit ErrorTrap(_XDisplay* display);
-  ~ErrorTrap();
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  bool Failed();
-
- private:
-  _XDisplay* display_;
-  void (*previous_)();  // the handler in place before, as Xlib's own type
 };
 
 }  // namespace x11
