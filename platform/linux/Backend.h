@@ -60,7 +60,7 @@ namespace desktop {
 class SaverBackend {
  public:
   // x: our connection, on which the page goes into SDL's window (may be null).
-  SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
+  SaverBackend(OsServices& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
   ~SaverBackend();
   SaverInput& Input() { return events_.Input; }
   WindowHandle Window() { return screen_.Handle(); }
@@ -68,7 +68,7 @@ class SaverBackend {
  private:
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
-  x11::KeyboardFocus focusBefore_;
+  KeyboardFocus focusBefore_;
   SdlVideo video_;
   SdlScreen screen_;
   SdlEvents events_{screen_};
@@ -85,7 +85,7 @@ class HackBackend {
   // For window: a top-level window of the hack's own (X ids have 29 bits, so none is this).
   static constexpr WindowHandle OwnWindow = ~WindowHandle(0);
 
-  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry, GlyphSource& glyphs);
+  HackBackend(OsServices& os, X11Connection* x, WindowHandle window, RegistryBackend& registry, GlyphSource& glyphs);
   ~HackBackend();
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }
@@ -93,11 +93,11 @@ class HackBackend {
 
  private:
   bool quitSignals_ = (InstallQuitSignals(), true);
-  x11::Connection* x_;
+  X11Connection* x_;
   bool ownWindow_;
   WindowHandle window_;
   // The window may go away between two frames: that ends the run, it is no failure.
-  std::unique_ptr<x11::ErrorTrap> ignoreErrors_;
+  std::unique_ptr<X11ErrorTrap> ignoreErrors_;
   std::unique_ptr<X11WindowPresenter> screen_;
   std::unique_ptr<HackEvents> events_;
   SteadyClock clock_;
@@ -130,13 +130,13 @@ class DialogBackend {
 // runHandedOverCalls is the message loop's pass over calls of other threads.
 class PreviewBackend {
  public:
-  PreviewBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry);
+  PreviewBackend(OsServices& os, X11Connection* x, RegistryBackend& registry);
   PreviewWindows& Windows(std::function<void()> runHandedOverCalls);
 
  private:
   _XDisplay* display_;
   // The window may go away between two draw steps: that is no failure.
-  std::unique_ptr<x11::ErrorTrap> ignoreErrors_;
+  std::unique_ptr<X11ErrorTrap> ignoreErrors_;
   PipeEvents events_;
   NoPage page_;
   NoGlyphs glyphs_;

@@ -8,6 +8,8 @@
 
 #include "platform/linux/QuitSignal.h"
 
+namespace desktop {
+
 namespace {
 // A quit signal is seen within this time even when nothing else happens.
 constexpr int64_t SignalCheckMs = 50;
@@ -40,3 +42,5 @@ void HackEvents::Wait(int64_t timeoutMs) {
   const int64_t wait = timeoutMs < 0 ? SignalCheckMs : std::min(timeoutMs, SignalCheckMs);
   std::this_thread::sleep_for(std::chrono::milliseconds(wait));
 }
+
+}  // namespace desktop

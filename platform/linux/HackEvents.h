@@ -11,6 +11,8 @@
 
 struct _XDisplay;
 
+namespace desktop {
+
 // The hack's events: none but the end, by a quit signal, the window's
 // destruction, or the window manager's close button on a window of ours. The
 // presenter's own events go to it.
@@ -29,3 +31,5 @@ class HackEvents : public EventSource {
   X11WindowPresenter& presenter_;
   unsigned long deleteWindow_;  // the WM_DELETE_WINDOW atom
 };
+
+}  // namespace desktop

@@ -4,9 +4,9 @@
 
 #include "platform/linux/X11ErrorTrap.h"
 
-namespace x11 {
+namespace desktop {
 
-KeyboardFocus::KeyboardFocus(Connection* x) : x_(x) {
+KeyboardFocus::KeyboardFocus(X11Connection* x) : x_(x) {
   if (!x_) return;
   Window focus = None;
   int revert = 0;
@@ -17,7 +17,7 @@ KeyboardFocus::KeyboardFocus(Connection* x) : x_(x) {
 void KeyboardFocus::GiveBack(WindowHandle window) {
   if (!x_ || window == 0) return;
   ::Display* display = x_->Display();
-  ErrorTrap trap(display);
+  X11ErrorTrap trap(display);
   if (x_->WindowManagerRuns()) return;
   Window focus = None;
   int revert = 0;
@@ -32,4 +32,4 @@ void KeyboardFocus::GiveBack(WindowHandle window) {
   XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
 }
 
-}  // namespace x11
+}  // namespace desktop

@@ -6,19 +6,19 @@
 #include "platform/OsServices.h"
 #include "platform/linux/X11Connection.h"
 
-namespace x11 {
+namespace desktop {
 
 class KeyboardFocus {
  public:
-  explicit KeyboardFocus(Connection* x);
+  explicit KeyboardFocus(X11Connection* x);
   // When no window manager runs and the focus is still in window (or nowhere),
   // puts it back where it was, or on the window under the pointer when that
   // window is no longer shown. Call while window still exists.
   void GiveBack(WindowHandle window);
 
  private:
-  Connection* x_;
+  X11Connection* x_;
   WindowHandle before_ = 0;
 };
 
-}  // namespace x11
+}  // namespace desktop

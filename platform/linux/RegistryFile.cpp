@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace desktop {
+
 // ---- The file -------------------------------------------------------------
 
 namespace {
@@ -284,3 +286,5 @@ bool RegistryFile::WriteValue(const std::string& key, const std::string& name, c
   }
   return true;
 }
+
+}  // namespace desktop

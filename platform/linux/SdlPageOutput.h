@@ -8,6 +8,8 @@
 #include "platform/Palette.h"
 #include "platform/Presenter.h"
 
+namespace desktop {
+
 class SdlPageOutput {
  public:
   virtual ~SdlPageOutput() = default;
@@ -24,3 +26,5 @@ class SdlPageOutput {
   // steady_clock ticks; 0 when Show shows at once.
   virtual int64_t BlankPeriod() const { return 0; }
 };
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "platform/NoDisplay.h"
 #include "platform/PageImage.h"
 
+namespace desktop {
+
 SdlRendererOutput::SdlRendererOutput(SDL_Window* window, int display)
     : display_(display), renderer_(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)) {
   if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -62,3 +64,5 @@ int64_t SdlRendererOutput::BlankPeriod() const {
   using SteadyClock = std::chrono::steady_clock;
   return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::seconds(1)).count() / refresh;
 }
+
+}  // namespace desktop

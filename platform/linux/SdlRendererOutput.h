@@ -10,6 +10,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 
+namespace desktop {
+
 class SdlRendererOutput : public SdlPageOutput {
  public:
   // A renderer that waits for the blank, else SDL's software one; throws
@@ -33,3 +35,5 @@ class SdlRendererOutput : public SdlPageOutput {
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
 };
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 #include "platform/linux/SdlSurfaceOutput.h"
 #include "platform/linux/SdlX11Output.h"
 
+namespace desktop {
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -206,3 +208,5 @@ void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
   WaitForStep();
   page_.pages->Show();
 }
+
+}  // namespace desktop

@@ -17,6 +17,8 @@
 struct _XDisplay;
 struct SDL_Window;
 
+namespace desktop {
+
 // SDL's video for the life of the object; throws NoDisplay when it cannot start.
 class SdlVideo {
  public:
@@ -78,3 +80,5 @@ class SdlScreen : public Presenter {
   std::vector<Output> blanks_;  // the others, black
   FramePacer pacer_;            // in steady_clock ticks
 };
+
+}  // namespace desktop

@@ -4,6 +4,8 @@
 
 #include "platform/NoDisplay.h"
 
+namespace desktop {
+
 SdlSurfaceOutput::SdlSurfaceOutput(SDL_Window* window) : window_(window) {
   if (!SDL_GetWindowSurface(window_)) throw NoDisplay(SDL_GetError());
 }
@@ -79,3 +81,5 @@ void SdlSurfaceOutput::Clear() {
 void SdlSurfaceOutput::Repaint() {
   if (surface_ && barsDrawn_ && SDL_GetWindowSurface(window_) == surface_) SDL_UpdateWindowSurface(window_);
 }
+
+}  // namespace desktop

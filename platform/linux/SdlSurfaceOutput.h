@@ -11,6 +11,8 @@
 struct SDL_Surface;
 struct SDL_Window;
 
+namespace desktop {
+
 class SdlSurfaceOutput : public SdlPageOutput {
  public:
   // Throws NoDisplay when the window has no surface.
@@ -38,3 +40,5 @@ class SdlSurfaceOutput : public SdlPageOutput {
   // Where the window's pixels are not 32 bits: scaled here, then converted by SDL.
   SDL_Surface* staging_ = nullptr;
 };
+
+}  // namespace desktop

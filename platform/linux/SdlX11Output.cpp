@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+namespace desktop {
+
 SdlX11Output::SdlX11Output(SDL_Window* window, _XDisplay* x, WindowHandle xWindow)
     : window_(window), pages_(x, xWindow) {}
 
@@ -12,3 +14,5 @@ bool SdlX11Output::Prepare(const PageView& page, const TPaletteEntries& palette)
   pages_.Resize(width, height);
   return pages_.Prepare(page, palette);
 }
+
+}  // namespace desktop

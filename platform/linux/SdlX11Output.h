@@ -9,6 +9,8 @@
 struct _XDisplay;
 struct SDL_Window;
 
+namespace desktop {
+
 class SdlX11Output : public SdlPageOutput {
  public:
   // xWindow: the window's X id on x. Throws std::runtime_error when its visual
@@ -24,3 +26,5 @@ class SdlX11Output : public SdlPageOutput {
   SDL_Window* window_;
   X11PageWindow pages_;
 };
+
+}  // namespace desktop

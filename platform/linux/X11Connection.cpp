@@ -5,7 +5,7 @@
 
 #include "platform/linux/X11ErrorTrap.h"
 
-namespace x11 {
+namespace desktop {
 
 namespace {
 // A 32-bit window property of the root window, such as _NET_ACTIVE_WINDOW.
@@ -27,16 +27,16 @@ Window RootWindowProperty(Display* display, const char* name) {
 }
 }  // namespace
 
-std::unique_ptr<Connection> Connection::Open() {
+std::unique_ptr<X11Connection> X11Connection::Open() {
   ::Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
-  return std::unique_ptr<Connection>(new Connection(display));
+  return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
-Connection::~Connection() { XCloseDisplay(display_); }
+X11Connection::~X11Connection() { XCloseDisplay(display_); }
 
-WindowHandle Connection::ActiveWindow() {
-  ErrorTrap trap(display_);
+WindowHandle X11Connection::ActiveWindow() {
+  X11ErrorTrap trap(display_);
   Window active = RootWindowProperty(display_, "_NET_ACTIVE_WINDOW");
   if (active == None) {
     int revert = 0;
@@ -47,19 +47,19 @@ WindowHandle Connection::ActiveWindow() {
   return WindowHandle(active);
 }
 
-bool Connection::Exists(WindowHandle window) {
+bool X11Connection::Exists(WindowHandle window) {
   if (window == 0) return false;
-  ErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   XWindowAttributes attributes;
   const bool found = XGetWindowAttributes(display_, Window(window), &attributes) != 0;
   return !trap.Failed() && found;
 }
 
-bool Connection::WindowManagerRuns() { return RootWindowProperty(display_, "_NET_SUPPORTING_WM_CHECK") != None; }
+bool X11Connection::WindowManagerRuns() { return RootWindowProperty(display_, "_NET_SUPPORTING_WM_CHECK") != None; }
 
-bool Connection::Activate(WindowHandle window) {
+bool X11Connection::Activate(WindowHandle window) {
   if (!Exists(window)) return false;
-  ErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   const Window root = DefaultRootWindow(display_);
   if (WindowManagerRuns()) {
     XEvent event{};
@@ -79,9 +79,9 @@ bool Connection::Activate(WindowHandle window) {
   return !trap.Failed();
 }
 
-WindowHandle Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
+WindowHandle X11Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
 
-WindowHandle Connection::CreateTopLevel(int32_t width, int32_t height, const char* title) {
+WindowHandle X11Connection::CreateTopLevel(int32_t width, int32_t height, const char* title) {
   const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
                                             unsigned(height), 0, 0, BlackPixel(display_, DefaultScreen(display_)));
   XStoreName(display_, window, title);
@@ -92,14 +92,14 @@ WindowHandle Connection::CreateTopLevel(int32_t width, int32_t height, const cha
   return WindowHandle(window);
 }
 
-void Connection::Destroy(WindowHandle window) {
-  ErrorTrap trap(display_);
+void X11Connection::Destroy(WindowHandle window) {
+  X11ErrorTrap trap(display_);
   XDestroyWindow(display_, Window(window));
 }
 
-void Connection::Bell() {
+void X11Connection::Bell() {
   XBell(display_, 0);
   XFlush(display_);
 }
 
-}  // namespace x11
+}  // namespace desktop

@@ -10,16 +10,16 @@
 
 struct _XDisplay;
 
-namespace x11 {
+namespace desktop {
 
 // A connection of our own to the display named by $DISPLAY.
-class Connection {
+class X11Connection {
  public:
   // Nullptr when there is no display.
-  static std::unique_ptr<Connection> Open();
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+  static std::unique_ptr<X11Connection> Open();
+  ~X11Connection();
+  X11Connection(const X11Connection&) = delete;
+  X11Connection& operator=(const X11Connection&) = delete;
 
   _XDisplay* Display() const { return display_; }
 
@@ -31,7 +31,7 @@ class Connection {
   bool Activate(WindowHandle window);
   bool Exists(WindowHandle window);
   // Whether a window manager runs: it names its window on the root window.
-  // Call under an ErrorTrap.
+  // Call under an X11ErrorTrap.
   bool WindowManagerRuns();
   WindowHandle Root();
   // A top-level window of ours, black and mapped; the window manager's close
@@ -41,8 +41,8 @@ class Connection {
   void Bell();
 
  private:
-  explicit Connection(_XDisplay* display) : display_(display) {}
+  explicit X11Connection(_XDisplay* display) : display_(display) {}
   _XDisplay* display_;
 };
 
-}  // namespace x11
+}  // namespace desktop

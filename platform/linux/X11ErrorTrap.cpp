@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 
-namespace x11 {
+namespace desktop {
 
 namespace {
 int trappedErrors = 0;
@@ -13,20 +13,20 @@ int RecordError(Display*, XErrorEvent*) {
 }
 }  // namespace
 
-ErrorTrap::ErrorTrap(Display* display)
+X11ErrorTrap::X11ErrorTrap(Display* display)
     : display_(display), previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(RecordError))) {
   XSync(display_, False);
   trappedErrors = 0;
 }
 
-ErrorTrap::~ErrorTrap() {
+X11ErrorTrap::~X11ErrorTrap() {
   XSync(display_, False);
   XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
 }
 
-bool ErrorTrap::Failed() {
+bool X11ErrorTrap::Failed() {
   XSync(display_, False);
   return trappedErrors != 0;
 }
 
-}  // namespace x11
+}  // namespace desktop

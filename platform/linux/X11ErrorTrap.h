@@ -3,16 +3,16 @@
 
 struct _XDisplay;
 
-namespace x11 {
+namespace desktop {
 
 // While one lives, X errors of any connection are recorded instead of ending the
 // process; Failed syncs the connection and says whether one came.
-class ErrorTrap {
+class X11ErrorTrap {
  public:
-  explicit ErrorTrap(_XDisplay* display);
-  ~ErrorTrap();
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
+  explicit X11ErrorTrap(_XDisplay* display);
+  ~X11ErrorTrap();
+  X11ErrorTrap(const X11ErrorTrap&) = delete;
+  X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
   bool Failed();
 
  private:
@@ -20,4 +20,4 @@ class ErrorTrap {
   void (*previous_)();  // the handler in place before, as Xlib's own type
 };
 
-}  // namespace x11
+}  // namespace desktop

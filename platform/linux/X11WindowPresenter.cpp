@@ -7,6 +7,8 @@
 
 #include "platform/linux/QuitSignal.h"
 
+namespace desktop {
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -57,3 +59,5 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(pacer_.HandOverAt(Now()))));
   pages_.Show();
 }
+
+}  // namespace desktop

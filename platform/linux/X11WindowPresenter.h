@@ -12,6 +12,8 @@
 struct _XDisplay;
 union _XEvent;
 
+namespace desktop {
+
 // Shows pages in a window of another program at whatever size it has (told
 // by its ConfigureNotify events, never asked for), a step every 1/60 s.
 class X11WindowPresenter : public Presenter {
@@ -32,3 +34,5 @@ class X11WindowPresenter : public Presenter {
   X11PageWindow pages_;
   FramePacer pacer_;  // in steady_clock ticks
 };
+
+}  // namespace desktop
