@@ -1,36 +1,46 @@
-// The Linux desktop backend: every seam on X11, SDL2 and GTK 3.
+// The Linux desktop backend: every seam on X11, SDL2 and GTK 3, and the
+// modes' assembly of them.
 //
-// Implements:
-//  - run mode: one border-less full-screen SDL window on the first monitor, the
-//    page at the largest whole multiple that keeps it large (PlacePage), every
-//    other monitor black (those SDL can place a window on); without a GPU
-//    scaled in one pass into an MIT-SHM image of ours in SDL's window (X11) or
-//    into SDL's window surface (other drivers), with one the page uploaded for
-//    the GPU to scale; keys, buttons, motion (one move per turn of the loop)
-//    and focus (in the order it came) as the form's input; the cursor hidden;
-//    the display's blanking left free; without a window manager the keyboard's
-//    focus given back at the end; the canvas's text from the glyphs the
-//    program passes in, so no font is needed;
-//  - the XScreenSaver hack: the page in the daemon's window (or the root, or a
-//    window of its own) the same way, its size from ConfigureNotify, through
-//    the connection where the server cannot share memory; the daemon owns
-//    input, so none reaches the form;
-//  - the scene stepped on a 60 Hz clock of its own (FramePacer) on any monitor;
-//  - the speed dialog in GTK, laid out from the form design, in a module
-//    (korvane-gtk.so) loaded only for it;
-//  - the preview: a child window of the named X window, the screen's pixels
-//    for its snapshot;
-//  - the registry as the registry editor's text file (RegistryFile, with the
-//    portable text format of platform/RegistryText), read once per operation,
-//    in the editor's UTF-16, 8-bit REGEDIT4 or UTF-8, each written back as it
-//    is; why it cannot be read or written goes to stderr in one line;
-//  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
-// Lacks:
-//  - the hack draws only on windows of 32-bit true- or direct-colour pixels
-//    (others end it with a message); run mode takes SDL's surface for them;
-//  - a password service: no library ever loads, so the change-password mode
-//    and the password check do nothing;
-//  - the preview snapshot copies the whole root window, not one monitor.
+// Run mode
+//  [x] a border-less full-screen SDL window on the first monitor
+//  [x] the other monitors black, those SDL can place a window on
+//  [x] the page at the largest whole multiple that keeps it large (PlacePage)
+//  [x] no GPU, X11: scaled in one pass into an MIT-SHM image of ours
+//  [x] no GPU, other drivers or visuals: scaled into SDL's window surface
+//  [x] a GPU: the page uploaded at its own size, scaled by the GPU
+//  [x] a step every 1/60 s on any monitor (FramePacer)
+//  [x] keys, buttons, motion (one move per turn of the loop) and focus, in order
+//  [x] the cursor hidden; the display's blanking left free
+//  [x] without a window manager, the keyboard's focus given back at the end
+//  [x] text from the glyphs the program passes in: no font needed
+//  [ ] a page of its own on each monitor: only the first shows the scene
+// XScreenSaver hack
+//  [x] the page in the daemon's window, the root window or a window of its own
+//  [x] the window's size from ConfigureNotify, never asked for
+//  [x] through the connection where the server cannot share memory
+//  [x] the end on a quit signal, the window's destruction, or the close button
+//      of a window of its own
+//  [x] no input reaches the form: the daemon owns it
+//  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
+//      a message (run mode takes SDL's surface for them)
+// Speed dialog
+//  [x] GTK, laid out from the form design
+//  [x] in a module of its own (korvane-gtk.so), loaded only for the dialog
+//  [x] its owner blocked by a modal transient (X has no disabled windows)
+// Preview
+//  [x] a child window of the named X window
+//  [x] the screen's pixels for its snapshot
+//  [ ] a snapshot of one monitor: it copies the whole root window
+// Registry
+//  [x] the registry editor's text file (RegistryFile on platform/RegistryText)
+//  [x] read once per operation; UTF-16, 8-bit REGEDIT4 or UTF-8, each written
+//      back as it is
+//  [x] why it cannot be read or written: one line on stderr
+// System
+//  [x] SIGTERM and SIGINT as a close
+//  [ ] SIGHUP: not caught, it ends the program at once
+//  [ ] a password service: no library ever loads, so the change-password mode
+//      and the password check do nothing
 #pragma once
 
 #include <cstdint>
