@@ -22,7 +22,7 @@ std::vector<std::string> Arguments() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  Win32Os os;
+  win32::Win32Os os;
   // As the system's screen-saver library does: no argument opens the dialog.
   ParseCommandLine(Arguments(), os, smConfigure);
 

@@ -28,9 +28,9 @@ namespace {
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
-  return std::make_unique<RegistryFile>(RegistryFile::DefaultPath());
+  return std::make_unique<desktop::RegistryFile>(desktop::RegistryFile::DefaultPath());
 #else
-  return std::make_unique<Win32Registry>();
+  return std::make_unique<win32::Win32Registry>();
 #endif
 }
 
@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     backend.Display.OnPresent = [&, presents = int64_t(0)]() mutable {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(++presents));
-      WriteIndexedPng(options.RecordDir + name, backend.Display.Width(), backend.Display.Height(),
-                      backend.Display.Page(), backend.Display.Palette());
+      headless::WriteIndexedPng(options.RecordDir + name, backend.Display.Width(), backend.Display.Height(),
+                                backend.Display.Page(), backend.Display.Palette());
     };
 #endif
   }

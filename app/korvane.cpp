@@ -57,8 +57,8 @@ void ForTests(TKORVANE& form) {
 
 // Full screen, or in a window of XScreenSaver's: there the daemon owns input
 // and locking, so no input reaches the form and the desktop's blanking is left alone.
-void RunSaver(LinuxOs& os, x11::Connection* x, const HackOptions& hack) {
-  RegistryFile settings(RegistryFile::DefaultPath());
+void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions& hack) {
+  desktop::RegistryFile settings(desktop::RegistryFile::DefaultPath());
   SpeedOverride registry(settings, hack.Speed);
   BuiltInGlyphs glyphs;
   if (hack.InWindow) {
@@ -89,20 +89,20 @@ int main(int argc, char** argv) {
     std::puts("korvane " KORVANE_VERSION);
     return 0;
   }
-  const auto x = x11::Connection::Open();
-  LinuxOs os(x.get());
+  const auto x = desktop::X11Connection::Open();
+  desktop::LinuxOs os(x.get());
   ParseCommandLine(hack.Rest, os, smRun);
 
   bool failed = false;
   ModeRunners modes;
   modes.Run = [&] { RunSaver(os, x.get(), hack); };
   modes.Configure = [&os] {
-    RegistryFile registry(RegistryFile::DefaultPath());
+    desktop::RegistryFile registry(desktop::RegistryFile::DefaultPath());
     desktop::DialogBackend backend(os, registry, forms::frmConfigDesign);
     RunDialogForm(backend);
   };
   modes.Preview = [&os, &x] {
-    RegistryFile registry(RegistryFile::DefaultPath());
+    desktop::RegistryFile registry(desktop::RegistryFile::DefaultPath());
     desktop::PreviewBackend backend(os, x.get(), registry);
     RunPreviewMode(backend);
   };

@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/PageImageAvx512.h"
 
 PagePlacement FitPage(int32_t pageWidth, int32_t pageHeight, int32_t areaWidth, int32_t areaHeight) {
   if (pageWidth <= 0 || pageHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return {};
@@ -62,144 +60,29 @@ uint32_t* RowAt(uint32_t* out, size_t pitch, int32_t y) {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + size_t(y) * pitch);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define KORVANE_WIDE_LOOPS 1
-#endif
-
 bool& BaselineOnly() {
   static bool baseline = false;
   return baseline;
 }
 
-// The palette as the loops use it. A table lookup per pixel is bound by the
-// processor's loads; with AVX-512 VBMI the whole palette fits in sixteen
-// registers, one byte plane of 256 entries in four, and 64 pixels are looked up
-// at once with byte permutes.
-struct Lookup {
-  explicit Lookup(const PixelPalette& colours) : table(colours.data()), wide(WidePixelLoops()) {
-    if (!wide) return;
-    for (size_t plane = 0; plane < 4; ++plane) {
-      for (size_t i = 0; i < 256; ++i) planes[plane][i] = uint8_t(colours[i] >> (8 * plane));
-    }
+}  // namespace
+
+PaletteLookup::PaletteLookup(const PixelPalette& colours) : table(colours.data()), wide(WidePixelLoops()) {
+  if (!wide) return;
+  for (size_t plane = 0; plane < 4; ++plane) {
+    for (size_t i = 0; i < 256; ++i) planes[plane][i] = uint8_t(colours[i] >> (8 * plane));
   }
-  const uint32_t* table;
-  bool wide;
-  alignas(64) uint8_t planes[4][256];
-};
-
-#ifdef KORVANE_WIDE_LOOPS
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12 takes the intrinsics' deliberately undefined inputs for uninitialised ones.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#define KORVANE_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
-// The unpacks that make pixels of bytes interleave within 128-bit lanes;
-// indices placed in this order come out as pixels in their own order.
-struct IndexOrder {
-  alignas(64) uint8_t bytes[64];
-};
-constexpr IndexOrder Order = [] {
-  IndexOrder order{};
-  for (int lane = 0; lane < 4; ++lane) {
-    for (int part = 0; part < 4; ++part) {
-      for (int i = 0; i < 4; ++i) order.bytes[16 * lane + 4 * part + i] = uint8_t(16 * part + 4 * lane + i);
-    }
-  }
-  return order;
-}();
-
-struct WideLookup {
-  __m512i planes[4][4];
-  __m512i order;
-};
-
-[[gnu::always_inline]] KORVANE_WIDE inline WideLookup LoadWide(const Lookup& lookup) {
-  WideLookup wide;
-#pragma GCC unroll 4
-  for (int plane = 0; plane < 4; ++plane) {
-#pragma GCC unroll 4
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      wide.planes[plane][quarter] = _mm512_load_si512(lookup.planes[plane] + 64 * quarter);
-    }
-  }
-  wide.order = _mm512_load_si512(Order.bytes);
-  return wide;
 }
 
-// 64 indices to 64 pixels, in four registers of sixteen.
-[[gnu::always_inline]] KORVANE_WIDE inline void LookUp64(const WideLookup& wide, const uint8_t* source,
-                                                         __m512i pixels[4]) {
-  const __m512i indices = _mm512_permutexvar_epi8(wide.order, _mm512_loadu_si512(source));
-  const __mmask64 upper = _mm512_movepi8_mask(indices);  // entries 128..255
-  __m512i bytes[4];
-#pragma GCC unroll 4
-  for (int plane = 0; plane < 4; ++plane) {
-    const __m512i lower = _mm512_permutex2var_epi8(wide.planes[plane][0], indices, wide.planes[plane][1]);
-    const __m512i higher = _mm512_permutex2var_epi8(wide.planes[plane][2], indices, wide.planes[plane][3]);
-    bytes[plane] = _mm512_mask_blend_epi8(upper, lower, higher);
-  }
-  const __m512i low01 = _mm512_unpacklo_epi8(bytes[0], bytes[1]), high01 = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
-  const __m512i low23 = _mm512_unpacklo_epi8(bytes[2], bytes[3]), high23 = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
-  pixels[0] = _mm512_unpacklo_epi16(low01, low23);
-  pixels[1] = _mm512_unpackhi_epi16(low01, low23);
-  pixels[2] = _mm512_unpacklo_epi16(high01, high23);
-  pixels[3] = _mm512_unpackhi_epi16(high01, high23);
-}
-
-KORVANE_WIDE void WideRow(const Lookup& lookup, const uint8_t* source, uint32_t* target, int32_t width) {
-  const WideLookup wide = LoadWide(lookup);
-  int32_t x = 0;
-  for (; x + 64 <= width; x += 64) {
-    __m512i pixels[4];
-    LookUp64(wide, source + x, pixels);
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) _mm512_storeu_si512(target + x + 16 * i, pixels[i]);
-  }
-  for (; x < width; ++x) target[x] = lookup.table[source[x]];
-}
-
-KORVANE_WIDE void WideRowTwice(const Lookup& lookup, const uint8_t* source, uint32_t* target, int32_t width) {
-  const WideLookup wide = LoadWide(lookup);
-  const __m512i first = _mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0);
-  const __m512i second = _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8);
-  int32_t x = 0;
-  for (; x + 64 <= width; x += 64) {
-    __m512i pixels[4];
-    LookUp64(wide, source + x, pixels);
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) {
-      _mm512_storeu_si512(target + 2 * (x + 16 * i), _mm512_permutexvar_epi32(first, pixels[i]));
-      _mm512_storeu_si512(target + 2 * (x + 16 * i) + 16, _mm512_permutexvar_epi32(second, pixels[i]));
-    }
-  }
-  for (; x < width; ++x) target[2 * x] = target[2 * x + 1] = lookup.table[source[x]];
-}
-
-// Sixteen screen pixels at a time from a row already through the palette: each
-// group's columns lie within sixteen page pixels of its first when the page is
-// enlarged, so one permute picks them.
-KORVANE_WIDE void WideSpread(const uint32_t* row, const int32_t* firsts, const int32_t* offsets, uint32_t* target,
-                             int32_t width) {
-  int32_t x = 0;
-  for (; x + 16 <= width; x += 16) {
-    const __m512i pixels = _mm512_loadu_si512(row + firsts[x / 16]);
-    _mm512_storeu_si512(target + x, _mm512_permutexvar_epi32(_mm512_loadu_si512(offsets + x), pixels));
-  }
-  for (; x < width; ++x) target[x] = row[firsts[x / 16] + offsets[x]];
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#endif
+namespace {
 
 // One load of the index, one of the table, one store: the plain loop is what
 // the compiler schedules best. __restrict: stores into the output could
 // otherwise alias the table, which makes the compiler reload it.
-void ExpandRow(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target, int32_t width) {
+void ExpandRow(const PaletteLookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
+               int32_t width) {
 #ifdef KORVANE_WIDE_LOOPS
-  if (lookup.wide) return WideRow(lookup, source, target, width);
+  if (lookup.wide) return avx512::ExpandRow(lookup, source, target, width);
 #endif
   const uint32_t* __restrict table = lookup.table;
 #pragma GCC unroll 8
@@ -207,17 +90,17 @@ void ExpandRow(const Lookup& lookup, const uint8_t* __restrict source, uint32_t*
 }
 
 // Every page pixel twice side by side.
-void ExpandRowTwice(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
+void ExpandRowTwice(const PaletteLookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
                     int32_t width) {
 #ifdef KORVANE_WIDE_LOOPS
-  if (lookup.wide) return WideRowTwice(lookup, source, target, width);
+  if (lookup.wide) return avx512::ExpandRowTwice(lookup, source, target, width);
 #endif
   const uint32_t* __restrict table = lookup.table;
   for (int32_t x = 0; x < width; ++x) target[2 * x] = target[2 * x + 1] = table[source[x]];
 }
 
-void ExpandRowTimes(const Lookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target, int32_t width,
-                    int32_t times) {
+void ExpandRowTimes(const PaletteLookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
+                    int32_t width, int32_t times) {
   for (int32_t x = 0; x < width; ++x) {
     const uint32_t colour = lookup.table[source[x]];
     std::fill_n(target + size_t(x) * size_t(times), times, colour);
@@ -239,7 +122,7 @@ bool WidePixelLoops() {
 void UseBaselinePixelLoops(bool baseline) { BaselineOnly() = baseline; }
 
 void ExpandPage(const PageView& page, const PixelPalette& colours, uint32_t* out, size_t outPitch) {
-  const Lookup lookup(colours);
+  const PaletteLookup lookup(colours);
   for (int32_t y = 0; y < page.Height; ++y) {
     ExpandRow(lookup, page.Pixels + size_t(y) * size_t(page.Pitch), RowAt(out, outPitch, y), page.Width);
   }
@@ -269,11 +152,11 @@ void PageScaler::Prepare(const PageView& page, const PagePlacement& placement) {
 
 namespace {
 // A row through the palette spread over the placement's width.
-void Spread(const Lookup& lookup, bool enlarged, const uint32_t* __restrict row, const int32_t* __restrict columns,
-            const int32_t* __restrict firsts, const int32_t* __restrict offsets, uint32_t* __restrict target,
-            int32_t width) {
+void Spread(const PaletteLookup& lookup, bool enlarged, const uint32_t* __restrict row,
+            const int32_t* __restrict columns, const int32_t* __restrict firsts, const int32_t* __restrict offsets,
+            uint32_t* __restrict target, int32_t width) {
 #ifdef KORVANE_WIDE_LOOPS
-  if (lookup.wide && enlarged) return WideSpread(row, firsts, offsets, target, width);
+  if (lookup.wide && enlarged) return avx512::Spread(row, firsts, offsets, target, width);
 #else
   (void)lookup;
   (void)enlarged;
@@ -288,7 +171,7 @@ void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const 
                        uint32_t* area, size_t areaPitch) {
   if (placement.Width <= 0 || placement.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
   Prepare(page, placement);
-  const Lookup lookup(colours);
+  const PaletteLookup lookup(colours);
   const size_t rowBytes = size_t(placement.Width) * sizeof(uint32_t);
   int32_t lastSource = -1;
   uint32_t* last = nullptr;

@@ -90,18 +90,18 @@ void TKORVANE::DrawSpeedLine() {
   canvas->Font.Size = 12;
 
   canvas->Font.Color = SpeedDisplayTicks > 10 ? clBlue : clGreen;
-  canvas->TextOut(200, 350, PanelTexts::SpeedLine);
-  for (int32_t digit = 0; digit <= 6; ++digit) canvas->TextOut(360 + 10 * digit, 350, PanelTexts::Digit[size_t(digit)]);
+  canvas->TextOut(200, 350, paneltexts::SpeedLine);
+  for (int32_t digit = 0; digit <= 6; ++digit) canvas->TextOut(360 + 10 * digit, 350, paneltexts::Digit[size_t(digit)]);
 
   canvas->Font.Color = clBlue;
-  canvas->TextOut(360 + 10 * SpeedLevel, 350, PanelTexts::Digit[size_t(SpeedLevel)]);
+  canvas->TextOut(360 + 10 * SpeedLevel, 350, paneltexts::Digit[size_t(SpeedLevel)]);
 
   canvas->Font.Color = clYellow;
-  canvas->TextOut(201, 351, PanelTexts::SpeedLine);
-  for (int32_t digit = 0; digit <= 6; ++digit) canvas->TextOut(361 + 10 * digit, 351, PanelTexts::Digit[size_t(digit)]);
+  canvas->TextOut(201, 351, paneltexts::SpeedLine);
+  for (int32_t digit = 0; digit <= 6; ++digit) canvas->TextOut(361 + 10 * digit, 351, paneltexts::Digit[size_t(digit)]);
 
   canvas->Font.Color = clWhite;
-  canvas->TextOut(361 + 10 * SpeedLevel, 351, PanelTexts::Digit[size_t(SpeedLevel)]);
+  canvas->TextOut(361 + 10 * SpeedLevel, 351, paneltexts::Digit[size_t(SpeedLevel)]);
 
   SpeedDisplayTicks -= 1;
 }

@@ -8,7 +8,7 @@
 #include "scene/PanelTexts.h"
 #include "scene/saver1.h"
 
-using namespace PanelTexts;
+using namespace paneltexts;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // file (resources/CMakeLists.txt), so a new text needs nothing else.
 #include "scene/PanelTexts.h"
 
-namespace PanelTexts {
+namespace paneltexts {
 
 const std::string Headline = "벨손 컴퓨터 종합 서비스";
 const std::string AdLine1 = "조립 PC, 수리, 업그레이드까지 한 곳에서 해결하세요!";
@@ -20,4 +20,4 @@ const std::string SlowerHint = "                    - : 느리게";
 const std::string FasterHint = "                    = : 빠르게";
 const std::string Footer = "《 벨손 영상제작팀이 만든 화면 보호기 》";
 
-}  // namespace PanelTexts
+}  // namespace paneltexts

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace PanelTexts {
+namespace paneltexts {
 
 extern const std::string Headline;
 extern const std::string AdLine1;
@@ -21,4 +21,4 @@ extern const std::string SlowerHint;
 extern const std::string FasterHint;
 extern const std::string Footer;
 
-}  // namespace PanelTexts
+}  // namespace paneltexts

@@ -17,9 +17,11 @@ report() {
 core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |
   grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|win32|headless)/')
 # Standard headers have no extension and no folder: <vector>, <cstdint>. The
-# compiler's own intrinsics (<immintrin.h>) belong to no system or toolkit.
+# compiler's own intrinsics (<immintrin.h>) belong to no system or toolkit, and
+# only the file of the AVX-512 loops takes them.
 report "the core includes a system or toolkit header" \
-  "$(echo "$core" | xargs grep -n -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' | grep -v -F '<immintrin.h>' || true)"
+  "$(echo "$core" | xargs grep -n -H -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' |
+    grep -v -E '^platform/PageImageAvx512\.cpp:[0-9]+:#include <immintrin\.h>$' || true)"
 
 for backend in linux win32 headless; do
   others=$(echo linux win32 headless | tr ' ' '\n' | grep -v -x "$backend" | paste -sd'|')

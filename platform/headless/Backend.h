@@ -1,17 +1,23 @@
 // The headless backend: every seam in memory, with a simulated 60 Hz clock.
 // Tests and the simulator run the real program on it.
 //
-// Implements:
-//  - a display that keeps the page last shown with its palette and counts the
-//    presents, each one vertical blank of the simulated clock;
-//  - events as closures posted by a script or a test; waiting lets simulated
-//    time pass to the next timer;
-//  - an OS that records what was asked of it (foreground, cursor, beeps,
-//    libraries it was told about) and answers from settable state;
-//  - a registry in memory (or any RegistryBackend given), with failing writes on demand;
-//  - text as filled boxes when no glyph source is given.
-// Lacks:
-//  - windows: the preview and the dialog need a real backend.
+// Display
+//  [x] the page last shown kept with its palette; the presents counted
+//  [x] each present one vertical blank of the simulated clock
+//  [x] frames as 8-bit indexed PNG files (Png.h; not in the Windows build,
+//      which has no libpng)
+// Events
+//  [x] closures posted by a script or a test
+//  [x] waiting lets simulated time pass to the next timer
+// System
+//  [x] what was asked of it recorded (foreground, cursor, beeps, libraries it
+//      was told about), answers from settable state
+// Registry
+//  [x] in memory, or any RegistryBackend given; writes that fail on demand
+// Text
+//  [x] filled boxes when no glyph source is given
+// Windows
+//  [ ] the preview and the dialog: they need a real backend
 #pragma once
 
 #include <cstdint>

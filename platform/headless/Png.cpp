@@ -7,6 +7,8 @@
 
 #include "platform/Rtl.h"
 
+namespace headless {
+
 void WriteIndexedPng(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
                      const TPaletteEntries& palette) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
@@ -32,3 +34,5 @@ void WriteIndexedPng(const std::string& path, int32_t width, int32_t height, con
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0) throw Exception("Cannot write " + path);
 }
+
+}  // namespace headless

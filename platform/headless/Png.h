@@ -7,6 +7,10 @@
 
 #include "platform/Palette.h"
 
+namespace headless {
+
 // Raises an Exception naming the file when it cannot be written.
 void WriteIndexedPng(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
                      const TPaletteEntries& palette);
+
+}  // namespace headless

@@ -7,7 +7,7 @@
 
 namespace desktop {
 
-SaverBackend::SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs)
+SaverBackend::SaverBackend(OsServices& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs)
     : focusBefore_(x), screen_("KORVANE", x ? x->Display() : nullptr), Services{os,     registry, screen_,
                                                                                 glyphs, clock_,   events_} {}
 
@@ -16,7 +16,7 @@ SaverBackend::~SaverBackend() { focusBefore_.GiveBack(screen_.Handle()); }
 namespace {
 
 // The window to draw in, which must exist; 0 is the root window.
-WindowHandle HackTarget(x11::Connection* x, WindowHandle window) {
+WindowHandle HackTarget(X11Connection* x, WindowHandle window) {
   if (!x) throw NoDisplay("no display to draw on");
   // The page's own size, as a hack's window by hand usually has.
   if (window == HackBackend::OwnWindow) return x->CreateTopLevel(640, 480, "KORVANE");
@@ -27,12 +27,12 @@ WindowHandle HackTarget(x11::Connection* x, WindowHandle window) {
 
 }  // namespace
 
-HackBackend::HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry,
+HackBackend::HackBackend(OsServices& os, X11Connection* x, WindowHandle window, RegistryBackend& registry,
                          GlyphSource& glyphs)
     : x_(x),
       ownWindow_(window == OwnWindow),
       window_(HackTarget(x, window)),
-      ignoreErrors_(std::make_unique<x11::ErrorTrap>(x->Display())),
+      ignoreErrors_(std::make_unique<X11ErrorTrap>(x->Display())),
       screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
       events_(std::make_unique<HackEvents>(x->Display(), window_, *screen_)),
       Services{os, registry, *screen_, glyphs, clock_, *events_} {}
@@ -47,7 +47,7 @@ DialogModule& StartedGtk() {
   if (!gtk.Start()) throw NoDisplay("no display to show the dialog on");
   return gtk;
 }
-_XDisplay* PreviewDisplay(x11::Connection* x) {
+_XDisplay* PreviewDisplay(X11Connection* x) {
   if (!x) throw NoDisplay("no display to show the preview on");
   return x->Display();
 }
@@ -57,10 +57,10 @@ DialogBackend::DialogBackend(OsServices& os, RegistryBackend& registry, const fo
     : gtk_(StartedGtk()), view_(gtk_.MakeDialog(design)), Services{os,      registry, page_,
                                                                    glyphs_, clock_,   gtk_.Events()} {}
 
-PreviewBackend::PreviewBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry)
-    : display_(PreviewDisplay(x)),
-      ignoreErrors_(std::make_unique<x11::ErrorTrap>(display_)),
-      Services{os, registry, page_, glyphs_, clock_, events_} {}
+PreviewBackend::PreviewBackend(OsServices& os, X11Connection* x, RegistryBackend& registry)
+    : display_(PreviewDisplay(x)), ignoreErrors_(std::make_unique<X11ErrorTrap>(display_)), Services{os,     registry,
+                                                                                                     page_,  glyphs_,
+                                                                                                     clock_, events_} {}
 
 PreviewWindows& PreviewBackend::Windows(std::function<void()> runHandedOverCalls) {
   windows_ = std::make_unique<X11PreviewWindows>(display_, events_, std::move(runHandedOverCalls));

@@ -1,36 +1,46 @@
-// The Linux desktop backend: every seam on X11, SDL2 and GTK 3.
+// The Linux desktop backend: every seam on X11, SDL2 and GTK 3, and the
+// modes' assembly of them.
 //
-// Implements:
-//  - run mode: one border-less full-screen SDL window on the first monitor, the
-//    page at the largest whole multiple that keeps it large (PlacePage), every
-//    other monitor black (those SDL can place a window on); without a GPU
-//    scaled in one pass into an MIT-SHM image of ours in SDL's window (X11) or
-//    into SDL's window surface (other drivers), with one the page uploaded for
-//    the GPU to scale; keys, buttons, motion (one move per turn of the loop)
-//    and focus (in the order it came) as the form's input; the cursor hidden;
-//    the display's blanking left free; without a window manager the keyboard's
-//    focus given back at the end; the canvas's text from the glyphs the
-//    program passes in, so no font is needed;
-//  - the XScreenSaver hack: the page in the daemon's window (or the root, or a
-//    window of its own) the same way, its size from ConfigureNotify, through
-//    the connection where the server cannot share memory; the daemon owns
-//    input, so none reaches the form;
-//  - the scene stepped on a 60 Hz clock of its own (FramePacer) on any monitor;
-//  - the speed dialog in GTK, laid out from the form design, in a module
-//    (korvane-gtk.so) loaded only for it;
-//  - the preview: a child window of the named X window, the screen's pixels
-//    for its snapshot;
-//  - the registry as the registry editor's text file (RegistryFile, with the
-//    portable text format of platform/RegistryText), read once per operation,
-//    in the editor's UTF-16, 8-bit REGEDIT4 or UTF-8, each written back as it
-//    is; why it cannot be read or written goes to stderr in one line;
-//  - quit signals (SIGTERM, SIGINT, SIGHUP) as a close.
-// Lacks:
-//  - the hack draws only on windows of 32-bit true- or direct-colour pixels
-//    (others end it with a message); run mode takes SDL's surface for them;
-//  - a password service: no library ever loads, so the change-password mode
-//    and the password check do nothing;
-//  - the preview snapshot copies the whole root window, not one monitor.
+// Run mode
+//  [x] a border-less full-screen SDL window on the first monitor
+//  [x] the other monitors black, those SDL can place a window on
+//  [x] the page at the largest whole multiple that keeps it large (PlacePage)
+//  [x] no GPU, X11: scaled in one pass into an MIT-SHM image of ours
+//  [x] no GPU, other drivers or visuals: scaled into SDL's window surface
+//  [x] a GPU: the page uploaded at its own size, scaled by the GPU
+//  [x] a step every 1/60 s on any monitor (FramePacer)
+//  [x] keys, buttons, motion (one move per turn of the loop) and focus, in order
+//  [x] the cursor hidden; the display's blanking left free
+//  [x] without a window manager, the keyboard's focus given back at the end
+//  [x] text from the glyphs the program passes in: no font needed
+//  [ ] a page of its own on each monitor: only the first shows the scene
+// XScreenSaver hack
+//  [x] the page in the daemon's window, the root window or a window of its own
+//  [x] the window's size from ConfigureNotify, never asked for
+//  [x] through the connection where the server cannot share memory
+//  [x] the end on a quit signal, the window's destruction, or the close button
+//      of a window of its own
+//  [x] no input reaches the form: the daemon owns it
+//  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
+//      a message (run mode takes SDL's surface for them)
+// Speed dialog
+//  [x] GTK, laid out from the form design
+//  [x] in a module of its own (korvane-gtk.so), loaded only for the dialog
+//  [x] its owner blocked by a modal transient (X has no disabled windows)
+// Preview
+//  [x] a child window of the named X window
+//  [x] the screen's pixels for its snapshot
+//  [ ] a snapshot of one monitor: it copies the whole root window
+// Registry
+//  [x] the registry editor's text file (RegistryFile on platform/RegistryText)
+//  [x] read once per operation; UTF-16, 8-bit REGEDIT4 or UTF-8, each written
+//      back as it is
+//  [x] why it cannot be read or written: one line on stderr
+// System
+//  [x] SIGTERM and SIGINT as a close
+//  [ ] SIGHUP: not caught, it ends the program at once
+//  [ ] a password service: no library ever loads, so the change-password mode
+//      and the password check do nothing
 #pragma once
 
 #include <cstdint>
@@ -43,13 +53,16 @@
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
 #include "platform/linux/DialogModule.h"
+#include "platform/linux/HackEvents.h"
+#include "platform/linux/KeyboardFocus.h"
 #include "platform/linux/LinuxOs.h"
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/SdlEvents.h"
 #include "platform/linux/SdlScreen.h"
-#include "platform/linux/X11Hack.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ErrorTrap.h"
 #include "platform/linux/X11Preview.h"
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11WindowPresenter.h"
 
 namespace desktop {
 
@@ -57,7 +70,7 @@ namespace desktop {
 class SaverBackend {
  public:
   // x: our connection, on which the page goes into SDL's window (may be null).
-  SaverBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
+  SaverBackend(OsServices& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
   ~SaverBackend();
   SaverInput& Input() { return events_.Input; }
   WindowHandle Window() { return screen_.Handle(); }
@@ -65,7 +78,7 @@ class SaverBackend {
  private:
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
-  x11::KeyboardFocus focusBefore_;
+  KeyboardFocus focusBefore_;
   SdlVideo video_;
   SdlScreen screen_;
   SdlEvents events_{screen_};
@@ -82,7 +95,7 @@ class HackBackend {
   // For window: a top-level window of the hack's own (X ids have 29 bits, so none is this).
   static constexpr WindowHandle OwnWindow = ~WindowHandle(0);
 
-  HackBackend(OsServices& os, x11::Connection* x, WindowHandle window, RegistryBackend& registry, GlyphSource& glyphs);
+  HackBackend(OsServices& os, X11Connection* x, WindowHandle window, RegistryBackend& registry, GlyphSource& glyphs);
   ~HackBackend();
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }
@@ -90,11 +103,11 @@ class HackBackend {
 
  private:
   bool quitSignals_ = (InstallQuitSignals(), true);
-  x11::Connection* x_;
+  X11Connection* x_;
   bool ownWindow_;
   WindowHandle window_;
   // The window may go away between two frames: that ends the run, it is no failure.
-  std::unique_ptr<x11::ErrorTrap> ignoreErrors_;
+  std::unique_ptr<X11ErrorTrap> ignoreErrors_;
   std::unique_ptr<X11WindowPresenter> screen_;
   std::unique_ptr<HackEvents> events_;
   SteadyClock clock_;
@@ -127,13 +140,13 @@ class DialogBackend {
 // runHandedOverCalls is the message loop's pass over calls of other threads.
 class PreviewBackend {
  public:
-  PreviewBackend(OsServices& os, x11::Connection* x, RegistryBackend& registry);
+  PreviewBackend(OsServices& os, X11Connection* x, RegistryBackend& registry);
   PreviewWindows& Windows(std::function<void()> runHandedOverCalls);
 
  private:
   _XDisplay* display_;
   // The window may go away between two draw steps: that is no failure.
-  std::unique_ptr<x11::ErrorTrap> ignoreErrors_;
+  std::unique_ptr<X11ErrorTrap> ignoreErrors_;
   PipeEvents events_;
   NoPage page_;
   NoGlyphs glyphs_;

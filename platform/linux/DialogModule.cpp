@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+namespace desktop {
+
 #ifndef KORVANE_MODULE_DIR
 #define KORVANE_MODULE_DIR "/usr/local/lib/korvane"
 #define KORVANE_MODULE_FROM_PROGRAM "../lib/korvane"
@@ -49,3 +51,5 @@ DialogModule& LoadDialogModule() {
   static DialogModule* module = Load();
   return *module;
 }
+
+}  // namespace desktop

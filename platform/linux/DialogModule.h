@@ -12,6 +12,8 @@
 #include "platform/EventSource.h"
 #include "platform/FormDesign.h"
 
+namespace desktop {
+
 // The dialog's window, laid out from the form design.
 class DialogView : public ConfigView {
  public:
@@ -35,11 +37,13 @@ class DialogModule {
   virtual void ShowError(const std::string& message) = 0;
 };
 
-// The module's one entry point, found by name.
-#define KORVANE_DIALOG_MODULE_ENTRY "KorvaneDialogModule"
-extern "C" DialogModule* KorvaneDialogModule();
-
 // Loads the module (once) from the program's own folder (the build tree), else
 // from where the installation puts it, relative to the program or where it
 // was meant to go; throws with the loader's messages when none has it.
 DialogModule& LoadDialogModule();
+
+}  // namespace desktop
+
+// The module's one entry point, found by name.
+#define KORVANE_DIALOG_MODULE_ENTRY "KorvaneDialogModule"
+extern "C" desktop::DialogModule* KorvaneDialogModule();

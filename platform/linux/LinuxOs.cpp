@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace desktop {
+
 namespace {
 bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 }  // namespace
@@ -34,3 +36,5 @@ void LinuxOs::Beep() {
     std::fputc('\a', stderr);
   }
 }
+
+}  // namespace desktop

@@ -5,12 +5,14 @@
 #include <map>
 
 #include "platform/OsServices.h"
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11Connection.h"
+
+namespace desktop {
 
 class LinuxOs : public OsServices {
  public:
   // x may be null (no display): window questions then answer 0 and false.
-  explicit LinuxOs(x11::Connection* x) : x_(x) {}
+  explicit LinuxOs(X11Connection* x) : x_(x) {}
 
   WindowHandle GetForegroundWindow() override;
   bool IsWindow(WindowHandle window) override;
@@ -29,7 +31,9 @@ class LinuxOs : public OsServices {
   void Beep() override;
 
  private:
-  x11::Connection* x_;
+  X11Connection* x_;
   int32_t cursorCount_ = 0;
   std::map<WindowHandle, bool> disabled_;
 };
+
+}  // namespace desktop

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace desktop {
+
 namespace {
 volatile std::sig_atomic_t quitSignalled = 0;
 
@@ -17,3 +19,5 @@ void InstallQuitSignals() {
 }
 
 bool QuitSignalled() { return quitSignalled != 0; }
+
+}  // namespace desktop

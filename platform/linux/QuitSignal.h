@@ -2,5 +2,9 @@
 // event source and the presenter look at.
 #pragma once
 
+namespace desktop {
+
 void InstallQuitSignals();
 bool QuitSignalled();
+
+}  // namespace desktop

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace desktop {
+
 // ---- The file -------------------------------------------------------------
 
 namespace {
@@ -278,3 +280,5 @@ bool RegistryFile::WriteValue(const std::string& key, const std::string& name, c
   }
   return true;
 }
+
+}  // namespace desktop

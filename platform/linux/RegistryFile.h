@@ -12,6 +12,8 @@
 #include "platform/RegistryBackend.h"
 #include "platform/RegistryText.h"
 
+namespace desktop {
+
 class RegistryFile : public RegistryBackend {
  public:
   // Told once each, in one line, why the file cannot be read or written.
@@ -62,3 +64,5 @@ class RegistryFile : public RegistryBackend {
 // Replaces path with content so that a reader sees either the old or the new
 // file, never a part; creates the folder when missing. On failure errno says why.
 bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+
+}  // namespace desktop

@@ -7,6 +7,8 @@
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/SdlScreen.h"
 
+namespace desktop {
+
 namespace {
 // A quit signal is seen within this time even when nothing else happens.
 constexpr int64_t SignalCheckMs = 50;
@@ -138,3 +140,5 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
       break;
   }
 }
+
+}  // namespace desktop

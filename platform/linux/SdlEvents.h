@@ -9,8 +9,12 @@
 #include "platform/SaverInput.h"
 #include "platform/linux/WindowInput.h"
 
-class SdlScreen;
 struct SDL_Keysym;
+union SDL_Event;
+
+namespace desktop {
+
+class SdlScreen;
 
 // What a key press means to the form.
 struct KeyMeaning {
@@ -42,7 +46,7 @@ class SdlEvents : public EventSource {
   void Wake() override;
 
  private:
-  void Dispatch(const union SDL_Event& event);
+  void Dispatch(const SDL_Event& event);
   // Whether a focus event waiting in the queue gives one of our windows the focus.
   bool FocusComesBack();
 
@@ -50,3 +54,5 @@ class SdlEvents : public EventSource {
   uint32_t wakeEvent_;
   WindowInput window_{Input};
 };
+
+}  // namespace desktop

@@ -13,6 +13,11 @@
 #include <thread>
 
 #include "platform/linux/QuitSignal.h"
+#include "platform/linux/SdlRendererOutput.h"
+#include "platform/linux/SdlSurfaceOutput.h"
+#include "platform/linux/SdlX11Output.h"
+
+namespace desktop {
 
 namespace {
 
@@ -45,6 +50,14 @@ bool AskForFullScreen(SDL_Window* window) {
   XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
                   PropModeReplace, reinterpret_cast<unsigned char*>(states), 2);
   return true;
+}
+
+// The X window of SDL's window; 0 on other video drivers.
+WindowHandle X11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) return WindowHandle(info.info.x11.window);
+  return 0;
 }
 
 bool HasRenderNode() {
@@ -122,32 +135,18 @@ SdlScreen::SdlScreen(const std::string& title, _XDisplay* x) : softwareOnly_(Acc
 
   // A present that waits for the blank is handed the frame early enough to
   // show it on the blank nearest the step's moment.
-  int64_t blank = 0;
-  if (page_.renderer) {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(page_.renderer, &info);
-    SDL_DisplayMode mode{};
-    const int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    if ((info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE)) {
-      blank = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::seconds(1)).count() / refresh;
-    }
-  }
-  pacer_ = FramePacer(Step.count(), Now(), blank);
+  pacer_ = FramePacer(Step.count(), Now(), page_.pages->BlankPeriod());
 
-  ShowBlack(page_);
-  for (const Output& blank : blanks_) ShowBlack(blank);
+  page_.pages->Clear();
+  for (const Output& blank : blanks_) blank.pages->Clear();
 }
 
 SdlScreen::~SdlScreen() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (staging_) SDL_FreeSurface(staging_);
   for (Output& output : blanks_) {
     output.pages.reset();  // done with the window before it goes
-    if (output.renderer) SDL_DestroyRenderer(output.renderer);
     SDL_DestroyWindow(output.window);
   }
   page_.pages.reset();
-  if (page_.renderer) SDL_DestroyRenderer(page_.renderer);
   SDL_DestroyWindow(page_.window);
 }
 
@@ -166,47 +165,23 @@ SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title, _
   const bool fullScreen = AskForFullScreen(output.window);
   SDL_ShowWindow(output.window);
   if (!fullScreen) SDL_SetWindowFullscreen(output.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (softwareOnly_) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (x && SDL_GetWindowWMInfo(output.window, &info) && info.subsystem == SDL_SYSWM_X11) {
-      try {
-        output.pages = std::make_unique<X11PageWindow>(x, WindowHandle(info.info.x11.window));
-      } catch (const std::runtime_error&) {
-        // A visual of other pixels: SDL's surface converts to them.
-      }
-    }
-    if (!output.pages && !SDL_GetWindowSurface(output.window)) throw NoDisplay(SDL_GetError());
+  if (!softwareOnly_) {
+    output.pages = std::make_unique<SdlRendererOutput>(output.window, display);
     return output;
   }
-  output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!output.renderer) output.renderer = SDL_CreateRenderer(output.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!output.renderer) throw NoDisplay(SDL_GetError());
+  if (const WindowHandle xWindow = x ? X11Window(output.window) : 0) {
+    try {
+      output.pages = std::make_unique<SdlX11Output>(output.window, x, xWindow);
+      return output;
+    } catch (const std::runtime_error&) {
+      // A visual of other pixels: SDL's surface converts to them.
+    }
+  }
+  output.pages = std::make_unique<SdlSurfaceOutput>(output.window);
   return output;
 }
 
-void SdlScreen::ShowBlack(const Output& output) {
-  if (output.pages) return output.pages->Clear();
-  if (output.renderer) {
-    SDL_SetRenderDrawColor(output.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(output.renderer);
-    SDL_RenderPresent(output.renderer);
-    return;
-  }
-  if (SDL_Surface* surface = SDL_GetWindowSurface(output.window)) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(output.window);
-  }
-}
-
-WindowHandle SdlScreen::Handle() const {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(page_.window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    return WindowHandle(info.info.x11.window);
-  }
-  return 0;
-}
+WindowHandle SdlScreen::Handle() const { return X11Window(page_.window); }
 
 bool SdlScreen::Owns(uint32_t sdlWindowId) const {
   if (SDL_GetWindowID(page_.window) == sdlWindowId) return true;
@@ -218,14 +193,9 @@ bool SdlScreen::Owns(uint32_t sdlWindowId) const {
 
 void SdlScreen::Repaint(uint32_t sdlWindowId) {
   for (const Output& blank : blanks_) {
-    if (SDL_GetWindowID(blank.window) == sdlWindowId) ShowBlack(blank);
+    if (SDL_GetWindowID(blank.window) == sdlWindowId) blank.pages->Clear();
   }
-  if (SDL_GetWindowID(page_.window) == sdlWindowId && page_.pages) return page_.pages->Repaint();
-  // The page window's surface still holds the last frame: shown again whole,
-  // it also gets its bars back while the frame loop stands still.
-  if (SDL_GetWindowID(page_.window) == sdlWindowId && softwareOnly_ && surface_ && barsDrawn_) {
-    if (SDL_GetWindowSurface(page_.window) == surface_) SDL_UpdateWindowSurface(page_.window);
-  }
+  if (SDL_GetWindowID(page_.window) == sdlWindowId) page_.pages->Repaint();
 }
 
 void SdlScreen::WaitForStep() {
@@ -234,105 +204,9 @@ void SdlScreen::WaitForStep() {
 
 void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
-  if (page_.pages) {
-    PresentToX11(page, palette);
-  } else if (softwareOnly_) {
-    PresentToSurface(page, palette);
-  } else {
-    PresentThroughRenderer(page, palette);
-  }
-}
-
-void SdlScreen::PresentToX11(const PageView& page, const TPaletteEntries& palette) {
-  // SDL follows the window's size from its events; asking it costs no round trip.
-  int width = 0, height = 0;
-  SDL_GetWindowSize(page_.window, &width, &height);
-  page_.pages->Resize(width, height);
   if (!page_.pages->Prepare(page, palette)) return;
   WaitForStep();
   page_.pages->Show();
 }
 
-void SdlScreen::PresentToSurface(const PageView& page, const TPaletteEntries& palette) {
-  SDL_Surface* surface = SDL_GetWindowSurface(page_.window);
-  if (!surface) return;
-  // A new surface (the window changed size) has no bars yet.
-  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
-    surface_ = surface;
-    surfaceWidth_ = surface->w;
-    surfaceHeight_ = surface->h;
-    barsDrawn_ = false;
-  }
-  const PagePlacement place = PlacePage(page.Width, page.Height, surface->w, surface->h);
-  if (place.Width <= 0 || place.Height <= 0) return;
-  if (place != placement_) {
-    placement_ = place;
-    barsDrawn_ = false;
-  }
-  const SDL_PixelFormat& format = *surface->format;
-  const PixelLayout layout =
-      format.BytesPerPixel == 4 ? PixelLayout::FromMasks(format.Rmask, format.Gmask, format.Bmask) : PixelLayout{};
-  const PixelPalette colours = ExpandPalette(palette, layout);
-
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  const bool redrawBars = !barsDrawn_;
-  if (format.BytesPerPixel == 4) {
-    if (redrawBars) {
-      FillBars(place, static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, size_t(surface->pitch),
-               layout.Fill);
-    }
-    scaler_.Scale(page, colours, place, static_cast<uint32_t*>(surface->pixels), size_t(surface->pitch));
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (format.BytesPerPixel != 4) {
-    if (!staging_ || staging_->w != place.Width || staging_->h != place.Height) {
-      if (staging_) SDL_FreeSurface(staging_);
-      staging_ = SDL_CreateRGBSurfaceWithFormat(0, place.Width, place.Height, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (!staging_) return;
-    }
-    scaler_.Scale(page, colours, PagePlacement{0, 0, place.Width, place.Height},
-                  static_cast<uint32_t*>(staging_->pixels), size_t(staging_->pitch));
-    if (redrawBars) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_Rect target{place.X, place.Y, place.Width, place.Height};
-    SDL_BlitSurface(staging_, nullptr, surface, &target);
-  }
-
-  WaitForStep();
-  if (redrawBars) {
-    SDL_UpdateWindowSurface(page_.window);
-    barsDrawn_ = true;
-  } else {
-    // Only the page: the bars stay black on the screen.
-    const SDL_Rect area{place.X, place.Y, place.Width, place.Height};
-    SDL_UpdateWindowSurfaceRects(page_.window, &area, 1);
-  }
-}
-
-void SdlScreen::PresentThroughRenderer(const PageView& page, const TPaletteEntries& palette) {
-  if (!texture_ || textureWidth_ != page.Width || textureHeight_ != page.Height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    // Opaque: without alpha the texture has the layout of a desktop's pixels
-    // (0xFFRRGGBB read as 0x__RRGGBB), which every renderer takes as it is.
-    texture_ =
-        SDL_CreateTexture(page_.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, page.Width, page.Height);
-    if (!texture_) return;
-    textureWidth_ = page.Width;
-    textureHeight_ = page.Height;
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  ExpandPage(page, ExpandPalette(palette), static_cast<uint32_t*>(pixels), size_t(pitch));
-  SDL_UnlockTexture(texture_);
-
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(page_.renderer, &width, &height);
-  const PagePlacement place = PlacePage(page.Width, page.Height, width, height);
-  const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
-  SDL_SetRenderDrawColor(page_.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(page_.renderer);
-  SDL_RenderCopy(page_.renderer, texture_, nullptr, &target);
-
-  WaitForStep();
-  SDL_RenderPresent(page_.renderer);
-}
+}  // namespace desktop

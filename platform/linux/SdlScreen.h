@@ -11,15 +11,13 @@
 #include "platform/FramePacer.h"
 #include "platform/NoDisplay.h"
 #include "platform/OsServices.h"
-#include "platform/PageImage.h"
 #include "platform/Presenter.h"
-#include "platform/linux/X11PageWindow.h"
+#include "platform/linux/SdlPageOutput.h"
 
 struct _XDisplay;
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
+
+namespace desktop {
 
 // SDL's video for the life of the object; throws NoDisplay when it cannot start.
 class SdlVideo {
@@ -69,19 +67,11 @@ class SdlScreen : public Presenter {
  private:
   struct Output {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;      // with a GPU
-    std::unique_ptr<X11PageWindow> pages;  // without one, on X11
-    // Else without one: SDL's window surface.
+    std::unique_ptr<SdlPageOutput> pages;  // chosen once, when the window opens
   };
   static bool AcceleratedRendererDrawsInSoftware();
   Output OpenOutput(int display, const std::string& title, _XDisplay* x);
-  void ShowBlack(const Output& output);
   void WaitForStep();
-  void PresentToX11(const PageView& page, const TPaletteEntries& palette);
-  // Expanded and scaled in one pass into the window's own surface.
-  void PresentToSurface(const PageView& page, const TPaletteEntries& palette);
-  // Uploaded at the page's own size for the GPU to scale.
-  void PresentThroughRenderer(const PageView& page, const TPaletteEntries& palette);
 
   // OpenGL drawn by the processor (as on a virtual display) costs a core for
   // what our own scaling does in a fraction of one.
@@ -89,18 +79,6 @@ class SdlScreen : public Presenter {
   Output page_;                 // the first monitor, showing the page
   std::vector<Output> blanks_;  // the others, black
   FramePacer pacer_;            // in steady_clock ticks
-
-  // Software: the window surface last drawn on, and whether its bars are black.
-  SDL_Surface* surface_ = nullptr;
-  int32_t surfaceWidth_ = 0, surfaceHeight_ = 0;
-  bool barsDrawn_ = false;
-  PagePlacement placement_;
-  PageScaler scaler_;
-  // Where the window's pixels are not 32 bits: scaled here, then converted by SDL.
-  SDL_Surface* staging_ = nullptr;
-
-  // GPU: the page's texture.
-  SDL_Texture* texture_ = nullptr;
-  int32_t textureWidth_ = 0;
-  int32_t textureHeight_ = 0;
 };
+
+}  // namespace desktop

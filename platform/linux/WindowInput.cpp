@@ -1,5 +1,7 @@
 #include "platform/linux/WindowInput.h"
 
+namespace desktop {
+
 namespace {
 void Call(const std::function<void()>& handler) {
   if (handler) handler();
@@ -32,3 +34,5 @@ void WindowInput::Moved() {
   movedThisTurn_ = true;
   Call(input_.MouseMove);
 }
+
+}  // namespace desktop

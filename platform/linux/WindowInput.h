@@ -5,6 +5,8 @@
 
 #include "platform/SaverInput.h"
 
+namespace desktop {
+
 class WindowInput {
  public:
   explicit WindowInput(SaverInput& input) : input_(input) {}
@@ -32,3 +34,5 @@ class WindowInput {
   bool active_ = true;
   bool movedThisTurn_ = false;
 };
+
+}  // namespace desktop

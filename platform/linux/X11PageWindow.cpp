@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11ErrorTrap.h"
+
+namespace desktop {
 
 namespace {
 
@@ -65,7 +67,7 @@ struct X11PageWindow::Image {
       segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
       if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
         segment.readOnly = False;
-        x11::ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         shared = XShmAttach(display, &segment) && !trap.Failed();
         if (!shared) shmdt(segment.shmaddr);
       }
@@ -237,3 +239,5 @@ void X11PageWindow::DrawBars() {
   if (count > 0) XFillRectangles(display_, ::Window(window_), static_cast<GC>(gc_), bars, count);
   barsDrawn_ = true;
 }
+
+}  // namespace desktop

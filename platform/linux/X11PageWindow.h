@@ -16,6 +16,8 @@
 struct _XDisplay;
 union _XEvent;
 
+namespace desktop {
+
 class X11PageWindow {
  public:
   // Throws when the window's visual has no 32-bit true- or direct-colour pixels.
@@ -68,3 +70,5 @@ class X11PageWindow {
   std::unique_ptr<Image> image_;
   PageScaler scaler_;
 };
+
+}  // namespace desktop

@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11ErrorTrap.h"
+
+namespace desktop {
 
 namespace {
 
@@ -105,7 +107,7 @@ void X11PreviewWindows::RegisterClass(const std::string& className, uint32_t, TW
 }
 
 TRect X11PreviewWindows::GetWindowRect(WindowHandle window) {
-  x11::ErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   XWindowAttributes attributes;
   Window child;
   int x = 0, y = 0;
@@ -120,7 +122,7 @@ WindowHandle X11PreviewWindows::CreateWindow(const std::string& className, const
                                              int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle parent) {
   const auto procedure = classes_.find(className);
   if (procedure == classes_.end() || width <= 0 || height <= 0) return 0;
-  x11::ErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;  // no background brush: nothing is cleared on exposure
   // A disabled window takes no input: clicks and keys go on to the parent.
@@ -140,7 +142,7 @@ WindowHandle X11PreviewWindows::CreateWindow(const std::string& className, const
 
 std::unique_ptr<TCanvas> X11PreviewWindows::GetDC(WindowHandle window) {
   if (window == 0) return std::make_unique<ScreenCanvas>(display_);
-  x11::ErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display_, Window(window), &attributes) || trap.Failed()) return nullptr;
   return std::make_unique<WindowCanvas>(display_, Window(window), attributes.width, attributes.height);
@@ -188,3 +190,5 @@ intptr_t X11PreviewWindows::DispatchMessage(const TMsg& message) {
 void X11PreviewWindows::PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   posted_.push_back(TMsg{window, message, wParam, lParam});
 }
+
+}  // namespace desktop

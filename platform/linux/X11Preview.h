@@ -12,6 +12,9 @@
 #include "platform/PreviewWindows.h"
 
 struct _XDisplay;
+union _XEvent;
+
+namespace desktop {
 
 // Events for the message loop: only wake-ups from other threads, through a pipe
 // that a wait watches together with the X connection.
@@ -51,7 +54,7 @@ class X11PreviewWindows : public PreviewWindows {
 
  private:
   // The message an X event stands for; false when it stands for none.
-  bool Translate(const union _XEvent& event, TMsg& message);
+  bool Translate(const _XEvent& event, TMsg& message);
 
   _XDisplay* display_;
   // The message loop's pass over the calls other threads hand over.
@@ -61,3 +64,5 @@ class X11PreviewWindows : public PreviewWindows {
   std::map<WindowHandle, TWindowProc> windows_;
   std::deque<TMsg> posted_;
 };
+
+}  // namespace desktop

@@ -1,25 +1,30 @@
 // The Windows backend: every seam on the system's own services (user, GDI,
-// common controls, the registry), for a 32-bit screen saver.
+// common controls, the registry), for a 32-bit screen saver, and the modes'
+// assembly of them.
 //
-// Implements:
-//  - run mode: a topmost border-less window over the whole virtual screen, the
-//    page through an 8-bit DIB on the primary monitor at the largest whole
-//    multiple that keeps it large (PlacePage), the others black; the scene on a
-//    60 Hz clock of its own (a waitable timer), each frame on the compositor's
-//    next frame (DwmFlush) where composition runs; the window's messages as the
-//    form's input (Tab, the form's focus key, not among them); SC_SCREENSAVE
-//    swallowed; the canvas's text from the glyphs the program passes in, so no
-//    font is needed;
-//  - the speed dialog with the system's controls, laid out from the form design
-//    at the dpi of its monitor, laid out anew when it moves to another scale;
-//  - the preview: the real window class and child window of the given host;
-//  - the registry under HKEY_CURRENT_USER;
-//  - the system's libraries (MPR.DLL, PASSWORD.CPL) loaded from the system folder;
-//  - (with app/korvane-scr.rc.in) the description string 1, the icon, the version
-//    and a manifest: common controls 6, per-monitor dpi awareness (V2, then V1,
-//    then system-wide on older systems).
-// Lacks:
-//  - a page of its own per monitor: only the primary one shows the scene.
+// Run mode
+//  [x] a topmost border-less window over the whole virtual screen
+//  [x] the page through an 8-bit DIB on the primary monitor, at the largest
+//      whole multiple that keeps it large (PlacePage); the others black
+//  [x] a step every 1/60 s on a clock of its own (a waitable timer)
+//  [x] each frame on the compositor's next (DwmFlush) where composition runs
+//  [x] the window's messages as the form's input (Tab, the form's focus key,
+//      not among them)
+//  [x] system commands to the form first (it swallows SC_SCREENSAVE)
+//  [x] text from the glyphs the program passes in: no font needed
+//  [ ] a page of its own on each monitor: only the primary one shows the scene
+// Speed dialog
+//  [x] the system's controls, laid out from the form design at its monitor's dpi
+//  [x] laid out anew when it moves to a monitor of another scale
+// Preview
+//  [x] the real window class, a child window of the given host
+// Registry
+//  [x] under HKEY_CURRENT_USER
+// System
+//  [x] the system's libraries (MPR.DLL, PASSWORD.CPL) from the system folder
+//  [x] with app/korvane-scr.rc.in: description string 1, the icon, the version
+//  [x] a manifest: common controls 6, per-monitor dpi awareness (V2, then V1,
+//      then system-wide on older systems)
 #pragma once
 
 #include <functional>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace win32 {
+
 namespace {
 
 constexpr const wchar_t* DialogClassName = L"TfrmConfig";
@@ -130,7 +132,7 @@ ConfigDialog::~ConfigDialog() {
 }
 
 HFONT ConfigDialog::FontFor(const forms::FontDesign& font) const {
-  std::wstring face = win32::Wide(font.Name);
+  std::wstring face = Wide(font.Name);
   // Where the system links no Hangul face to the designed one, a Hangul face
   // of the same height stands in, so the Korean texts never show as boxes.
   if (!FaceCovers(face, L"속도를 정하십시오")) {
@@ -146,7 +148,7 @@ void ConfigDialog::Show(ConfigForm& form, MessageEvents& events) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = win32::OwnedWindowProc<ConfigDialog>;
+  windowClass.lpfnWndProc = OwnedWindowProc<ConfigDialog>;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -167,8 +169,8 @@ void ConfigDialog::Show(ConfigForm& form, MessageEvents& events) {
   // poScreenCenter: the designed Left and Top give way.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_ = CreateWindowExW(exStyle, DialogClassName, win32::Wide(design_.Caption).c_str(), style, left, top, width,
-                            height, win32::ToHwnd(params.WndParent), nullptr, instance, this);
+  window_ = CreateWindowExW(exStyle, DialogClassName, Wide(design_.Caption).c_str(), style, left, top, width, height,
+                            ToHwnd(params.WndParent), nullptr, instance, this);
   if (!window_) throw Exception("cannot create the configuration dialog");
   formFont_ = FontFor(design_.Font);
   CreateControls();
@@ -209,7 +211,7 @@ void ConfigDialog::CreateControls() {
         id = control->Button.Default ? IDOK : control->Button.Cancel ? IDCANCEL : 0;
         break;
     }
-    const std::wstring text = control->Text ? win32::Wide(control->Text) : std::wstring();
+    const std::wstring text = control->Text ? Wide(control->Text) : std::wstring();
     HWND child =
         CreateWindowExW(0, className, text.c_str(), style, Scaled(control->Left, dpi_), Scaled(control->Top, dpi_),
                         Scaled(control->Width, dpi_), Scaled(control->Height, dpi_), window_,
@@ -277,7 +279,7 @@ int32_t ConfigDialog::SpeedBarPosition() {
 }
 
 void ConfigDialog::SetSpeedLabel(const std::string& text) {
-  label_ = win32::Wide(text);
+  label_ = Wide(text);
   if (speedLabel_) {
     SetWindowTextW(speedLabel_, label_.c_str());
     FitToText(speedLabel_, formFont_);
@@ -329,3 +331,5 @@ LRESULT ConfigDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
+
+}  // namespace win32

@@ -12,6 +12,8 @@
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/Win32.h"
 
+namespace win32 {
+
 class ConfigDialog : public ConfigView {
  public:
   explicit ConfigDialog(const forms::FormDesign& design);
@@ -54,3 +56,5 @@ class ConfigDialog : public ConfigView {
   int32_t position_;
   std::wstring label_;
 };
+
+}  // namespace win32

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace win32 {
+
 MessageEvents::MessageEvents() : wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 MessageEvents::~MessageEvents() { CloseHandle(wake_); }
@@ -23,3 +25,5 @@ void MessageEvents::Wait(int64_t timeoutMs) {
 }
 
 void MessageEvents::Wake() { SetEvent(wake_); }
+
+}  // namespace win32

@@ -6,6 +6,8 @@
 #include "platform/EventSource.h"
 #include "platform/win32/Win32.h"
 
+namespace win32 {
+
 class MessageEvents : public EventSource {
  public:
   MessageEvents();
@@ -23,3 +25,5 @@ class MessageEvents : public EventSource {
  private:
   HANDLE wake_;
 };
+
+}  // namespace win32

@@ -4,6 +4,8 @@
 
 #include "platform/PageImage.h"
 
+namespace win32 {
+
 namespace {
 
 constexpr const wchar_t* SaverClassName = L"TKORVANE";
@@ -41,7 +43,7 @@ SaverScreen::SaverScreen(const wchar_t* caption) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = win32::OwnedWindowProc<SaverScreen>;
+  windowClass.lpfnWndProc = OwnedWindowProc<SaverScreen>;
   windowClass.hInstance = instance;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = SaverClassName;
@@ -197,3 +199,5 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProcW(window_, message, wParam, lParam);
 }
+
+}  // namespace win32

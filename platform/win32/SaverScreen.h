@@ -15,6 +15,8 @@
 #include "platform/SaverInput.h"
 #include "platform/win32/Win32.h"
 
+namespace win32 {
+
 class SaverScreen : public Presenter {
  public:
   explicit SaverScreen(const wchar_t* caption);
@@ -23,7 +25,7 @@ class SaverScreen : public Presenter {
   SaverScreen& operator=(const SaverScreen&) = delete;
 
   SaverInput Input;
-  WindowHandle Handle() const { return win32::ToHandle(window_); }
+  WindowHandle Handle() const { return ToHandle(window_); }
 
   void Present(const PageView& page, const TPaletteEntries& palette) override;
 
@@ -52,3 +54,5 @@ class SaverScreen : public Presenter {
   HANDLE timer_ = nullptr;
   FramePacer pacer_;  // in performance-counter ticks
 };
+
+}  // namespace win32

@@ -2,8 +2,7 @@
 
 #include "platform/win32/Win32.h"
 
-using win32::ToHandle;
-using win32::ToHwnd;
+namespace win32 {
 
 WindowHandle Win32Os::GetForegroundWindow() { return ToHandle(::GetForegroundWindow()); }
 
@@ -25,11 +24,11 @@ void Win32Os::SetScreenSaverRunning(bool running) {
 std::string Win32Os::GetSystemDirectory() {
   wchar_t path[MAX_PATH + 1] = {};
   const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-  return length == 0 || length > MAX_PATH ? std::string() : win32::Utf8(std::wstring_view(path, length));
+  return length == 0 || length > MAX_PATH ? std::string() : Utf8(std::wstring_view(path, length));
 }
 
 LibraryHandle Win32Os::LoadLibrary(const std::string& path) {
-  return reinterpret_cast<LibraryHandle>(LoadLibraryW(win32::Wide(path).c_str()));
+  return reinterpret_cast<LibraryHandle>(LoadLibraryW(Wide(path).c_str()));
 }
 
 void* Win32Os::GetProcAddress(LibraryHandle library, const std::string& name) {
@@ -39,3 +38,5 @@ void* Win32Os::GetProcAddress(LibraryHandle library, const std::string& name) {
 void Win32Os::FreeLibrary(LibraryHandle library) { ::FreeLibrary(static_cast<HMODULE>(library)); }
 
 void Win32Os::Beep() { MessageBeep(MB_OK); }
+
+}  // namespace win32

@@ -3,6 +3,8 @@
 
 #include "platform/OsServices.h"
 
+namespace win32 {
+
 class Win32Os : public OsServices {
  public:
   WindowHandle GetForegroundWindow() override;
@@ -17,3 +19,5 @@ class Win32Os : public OsServices {
   void FreeLibrary(LibraryHandle library) override;
   void Beep() override;
 };
+
+}  // namespace win32

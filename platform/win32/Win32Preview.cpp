@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-using win32::ToHandle;
-using win32::ToHwnd;
+namespace win32 {
 
 namespace {
 
@@ -111,7 +110,7 @@ LRESULT CALLBACK Win32PreviewWindows::ClassProc(HWND window, UINT message, WPARA
 }
 
 void Win32PreviewWindows::RegisterClass(const std::string& className, uint32_t classStyle, TWindowProc windowProc) {
-  const std::wstring name = win32::Wide(className);
+  const std::wstring name = Wide(className);
   Procedures()[name] = windowProc;
   WNDCLASSW windowClass{};
   windowClass.style = classStyle;
@@ -130,8 +129,8 @@ TRect Win32PreviewWindows::GetWindowRect(WindowHandle window) {
 WindowHandle Win32PreviewWindows::CreateWindow(const std::string& className, const std::string& title, uint32_t style,
                                                int32_t x, int32_t y, int32_t width, int32_t height,
                                                WindowHandle parent) {
-  return ToHandle(CreateWindowExW(0, win32::Wide(className).c_str(), win32::Wide(title).c_str(), style, x, y, width,
-                                  height, ToHwnd(parent), nullptr, GetModuleHandleW(nullptr), nullptr));
+  return ToHandle(CreateWindowExW(0, Wide(className).c_str(), Wide(title).c_str(), style, x, y, width, height,
+                                  ToHwnd(parent), nullptr, GetModuleHandleW(nullptr), nullptr));
 }
 
 std::unique_ptr<TCanvas> Win32PreviewWindows::GetDC(WindowHandle window) {
@@ -170,3 +169,5 @@ void Win32PreviewWindows::PostMessage(WindowHandle window, uint32_t message, uin
 intptr_t Win32PreviewWindows::DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   return DefWindowProcW(ToHwnd(window), message, wParam, lParam);
 }
+
+}  // namespace win32

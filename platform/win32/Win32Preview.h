@@ -10,6 +10,8 @@
 #include "platform/PreviewWindows.h"
 #include "platform/win32/Win32.h"
 
+namespace win32 {
+
 // The loop's wake-ups only: the preview's messages are read by GetMessage.
 class WakeEvents : public EventSource {
  public:
@@ -49,3 +51,5 @@ class Win32PreviewWindows : public PreviewWindows {
   std::function<void()> runHandedOverCalls_;
   WakeEvents& events_;
 };
+
+}  // namespace win32

@@ -2,13 +2,15 @@
 
 #include "platform/win32/Win32.h"
 
+namespace win32 {
+
 namespace {
 
 // Closes the key when it goes out of scope.
 class OpenKey {
  public:
   OpenKey(const std::string& key, REGSAM access) {
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, win32::Wide(key).c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
   }
   ~OpenKey() {
     if (key_) RegCloseKey(key_);
@@ -27,7 +29,7 @@ bool Win32Registry::KeyExists(const std::string& key) { return OpenKey(key, KEY_
 
 bool Win32Registry::CreateKey(const std::string& key) {
   HKEY created = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, win32::Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                       nullptr, &created, nullptr) != ERROR_SUCCESS)
     return false;
   RegCloseKey(created);
@@ -37,7 +39,7 @@ bool Win32Registry::CreateKey(const std::string& key) {
 std::optional<RegValue> Win32Registry::ReadValue(const std::string& key, const std::string& name) {
   const OpenKey open(key, KEY_READ);
   if (!open.get()) return std::nullopt;
-  const std::wstring valueName = win32::Wide(name);
+  const std::wstring valueName = Wide(name);
   DWORD type = 0, size = 0;
   if (RegQueryValueExW(open.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return std::nullopt;
@@ -53,6 +55,8 @@ std::optional<RegValue> Win32Registry::ReadValue(const std::string& key, const s
 bool Win32Registry::WriteValue(const std::string& key, const std::string& name, const RegValue& value) {
   const OpenKey open(key, KEY_WRITE);
   if (!open.get()) return false;
-  return RegSetValueExW(open.get(), win32::Wide(name).c_str(), 0, value.Type, value.Data.data(),
-                        DWORD(value.Data.size())) == ERROR_SUCCESS;
+  return RegSetValueExW(open.get(), Wide(name).c_str(), 0, value.Type, value.Data.data(), DWORD(value.Data.size())) ==
+         ERROR_SUCCESS;
 }
+
+}  // namespace win32

@@ -3,6 +3,8 @@
 
 #include "platform/RegistryBackend.h"
 
+namespace win32 {
+
 class Win32Registry : public RegistryBackend {
  public:
   bool KeyExists(const std::string& key) override;
@@ -10,3 +12,5 @@ class Win32Registry : public RegistryBackend {
   std::optional<RegValue> ReadValue(const std::string& key, const std::string& name) override;
   bool WriteValue(const std::string& key, const std::string& name, const RegValue& value) override;
 };
+
+}  // namespace win32

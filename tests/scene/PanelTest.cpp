@@ -52,7 +52,7 @@ TEST(MessagePanel, PriceBlinksWhiteOnEvenTicks) {
   Scene scene;
   scene.Start();
   // Box glyphs are 8 px apart, whatever the characters before the figure.
-  const std::string before = PanelTexts::PriceLine.substr(0, PanelTexts::PriceLine.find(PanelTexts::PriceFigure));
+  const std::string before = paneltexts::PriceLine.substr(0, paneltexts::PriceLine.find(paneltexts::PriceFigure));
   int32_t characters = 0;
   for (size_t i = 0; i < before.size(); ++characters) NextCodePoint(before, i);
   const int32_t figureX = 161 + characters * 8 + 2;
@@ -157,14 +157,14 @@ std::vector<Placed> Twice(int32_t x, int32_t y, const std::string& text) {
 std::vector<Placed> Digits() {
   std::vector<Placed> digits;
   for (int32_t d = 0; d <= 6; ++d) {
-    digits.push_back({360 + 10 * d, 350, PanelTexts::Digit[size_t(d)]});
-    digits.push_back({361 + 10 * d, 351, PanelTexts::Digit[size_t(d)]});
+    digits.push_back({360 + 10 * d, 350, paneltexts::Digit[size_t(d)]});
+    digits.push_back({361 + 10 * d, 351, paneltexts::Digit[size_t(d)]});
   }
   return digits;
 }
 
 // The speed line up to and with its "<".
-std::string UpToOpeningBracket() { return PanelTexts::SpeedLine.substr(0, PanelTexts::SpeedLine.find('<') + 1); }
+std::string UpToOpeningBracket() { return paneltexts::SpeedLine.substr(0, paneltexts::SpeedLine.find('<') + 1); }
 
 Ink Minus(Ink a, const Ink& b) {
   for (size_t i = 0; i < a.size(); ++i) a[i] = a[i] && !b[i];
@@ -191,7 +191,7 @@ Span Rows(const Ink& ink) { return InkSpan(ink, false); }
 }  // namespace
 
 TEST(ShippedPanel, EveryCharacterOfTheScenesTextsHasAGlyphOfItsOwn) {
-  using namespace PanelTexts;
+  using namespace paneltexts;
   struct Sized {
     const std::string* text;
     int32_t pixels;  // 24, 12 and 10 points at 96 dpi
@@ -212,7 +212,7 @@ TEST(ShippedPanel, EveryCharacterOfTheScenesTextsHasAGlyphOfItsOwn) {
 // Each case: two inks that must keep at least one clear column (side by side)
 // or one clear row (one above the other) between them.
 TEST(ShippedPanel, BracketsDigitsAndKeyHintsKeepClearOfEachOther) {
-  using namespace PanelTexts;
+  using namespace paneltexts;
   ShippedScene scene;
   const Ink openingBracket = Draw(scene, Twice(200, 350, UpToOpeningBracket()));
   const Ink closingBracket = Minus(Draw(scene, Twice(200, 350, SpeedLine)), openingBracket);
@@ -243,7 +243,7 @@ TEST(ShippedPanel, BracketsDigitsAndKeyHintsKeepClearOfEachOther) {
 // The fraction of each blank counts: 20 blanks stand 20 design widths wide,
 // not 20 whole-pixel widths, and the key's ink is its glyph's at that pen.
 TEST(ShippedPanel, TheKeyOfEachHintStandsWhereItsTwentyBlanksPutIt) {
-  using namespace PanelTexts;
+  using namespace paneltexts;
   ShippedScene scene;
   const int32_t blank64 = scene.glyphs.Render(U' ', 16).Advance64;
   struct Case {
@@ -274,7 +274,7 @@ TEST(ShippedPanel, AtEverySpeedLevelTheBracketsClearTheDigitsOnTheFrame) {
   const Span opening = Columns(Draw(scene, Twice(200, 350, UpToOpeningBracket())));
   const Span digits = Columns(Draw(scene, Digits()));
   const Span closing = Columns(
-      Minus(Draw(scene, Twice(200, 350, PanelTexts::SpeedLine)), Draw(scene, Twice(200, 350, UpToOpeningBracket()))));
+      Minus(Draw(scene, Twice(200, 350, paneltexts::SpeedLine)), Draw(scene, Twice(200, 350, UpToOpeningBracket()))));
   TKORVANE& f = scene.form;
   f.PanelX = 0;
   f.PanelFloatY = 0.0;
@@ -330,7 +330,7 @@ TEST(ShippedPanel, ThePriceOverlaysWhiteInkFallsExactlyOnTheYellowFigure) {
       lastColumn = std::max<int64_t>(lastColumn, int64_t(i % kWidth));
     }
     // As much white as the figure has ink, and no yellow of the figure left.
-    const Ink figure = Draw(scene, {{0, 0, PanelTexts::PriceFigure}});
+    const Ink figure = Draw(scene, {{0, 0, paneltexts::PriceFigure}});
     EXPECT_EQ(white, std::count(figure.begin(), figure.end(), 1)) << panelX;
     const Span figureColumns = Columns(figure);
     EXPECT_EQ(lastColumn - firstColumn, figureColumns.Last - figureColumns.First) << panelX;

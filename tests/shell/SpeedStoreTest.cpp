@@ -12,6 +12,8 @@
 
 namespace {
 
+using desktop::RegistryFile;
+
 RegValue Dword(int32_t v) { return DwordValue(uint32_t(v)); }
 
 enum class Stored { NoKey, NoValue, Value };

@@ -12,6 +12,8 @@
 
 namespace {
 
+using desktop::RegistryFile;
+
 // A track bar from 0 to 5 designed at 4, a label, and a log of what happened.
 class RecordingView : public ConfigView {
  public:

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace desktop {
+
 namespace {
 
 // The design's fonts are 12-pixel Arial; here a sans face, which fontconfig
@@ -265,7 +267,9 @@ class GtkModule : public DialogModule {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) DialogModule* KorvaneDialogModule() {
-  static GtkModule module;
+}  // namespace desktop
+
+extern "C" __attribute__((visibility("default"))) desktop::DialogModule* KorvaneDialogModule() {
+  static desktop::GtkModule module;
   return &module;
 }

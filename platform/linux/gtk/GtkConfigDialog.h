@@ -14,6 +14,8 @@
 
 typedef struct _GtkWidget GtkWidget;
 
+namespace desktop {
+
 // False when GTK cannot reach a display.
 bool StartGtk();
 
@@ -58,3 +60,5 @@ class GtkConfigDialog : public DialogView {
   unsigned long speedBarHandler_ = 0;
   WindowHandle owner_ = 0;
 };
+
+}  // namespace desktop

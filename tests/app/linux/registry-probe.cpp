@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: registry-probe store N\n", stderr);
     return 2;
   }
-  RegistryFile file(RegistryFile::DefaultPath());
+  desktop::RegistryFile file(desktop::RegistryFile::DefaultPath());
   try {
     StoreSpeed(file, std::stoi(argv[2]));
   } catch (const std::exception& error) {

@@ -99,13 +99,13 @@ std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height) {
 
 // The program's services with the preview's event source, as korvane.scr has them.
 struct PreviewServices {
-  Win32Os Os;
-  Win32Registry Registry;
+  win32::Win32Os Os;
+  win32::Win32Registry Registry;
   headless::SimClock Unused;
   headless::MemoryPresenter NoPage{Unused};
   headless::BoxGlyphs NoGlyphs;
   SteadyClock Clock;
-  WakeEvents Events;
+  win32::WakeEvents Events;
   Platform Services{Os, Registry, NoPage, NoGlyphs, Clock, Events};
 };
 
@@ -148,7 +148,7 @@ bool Preview() {
 
   PreviewServices services;
   TApplication application(services.Services);
-  Win32PreviewWindows windows(services.Events, [&application] { application.ProcessMessages(); });
+  win32::Win32PreviewWindows windows(services.Events, [&application] { application.ProcessMessages(); });
   ParentWindow = win32::ToHandle(area);
   RunPreview(application, windows);
 
@@ -165,7 +165,7 @@ bool Preview() {
 bool Canvases() {
   PreviewServices services;
   TApplication application(services.Services);
-  Win32PreviewWindows windows(services.Events, [&application] { application.ProcessMessages(); });
+  win32::Win32PreviewWindows windows(services.Events, [&application] { application.ProcessMessages(); });
 
   const COLORREF teal = RGB(0, 128, 128);
   HWND marker = SolidWindow(teal, 300, 200, 40, 30);

@@ -23,6 +23,8 @@
 
 namespace {
 
+using desktop::RegistryFile;
+
 RegValue Dword(uint32_t v) { return DwordValue(v); }
 
 // What the file tells, line by line, instead of stderr.

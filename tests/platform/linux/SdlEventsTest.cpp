@@ -5,6 +5,10 @@
 
 namespace {
 
+using desktop::KeyDownMeaning;
+using desktop::KeyMeaning;
+using desktop::TextReachesForm;
+
 struct KeyCase {
   const char* name;
   SDL_Keycode key;

@@ -4,6 +4,9 @@
 
 namespace {
 
+using desktop::BlankedDisplays;
+using desktop::DisplayArea;
+
 struct PlacementCase {
   const char* name;
   std::vector<DisplayArea> areas;

@@ -7,6 +7,8 @@
 
 namespace {
 
+using desktop::WindowInput;
+
 // Each step is one event, or '|' for a new turn of the message loop:
 // m move, d press, u release, k key, g focus gained, l focus lost.
 struct OrderCase {

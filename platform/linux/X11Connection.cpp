@@ -1,18 +1,13 @@
-#include "platform/linux/X11Windows.h"
+#include "platform/linux/X11Connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace x11 {
+#include "platform/linux/X11ErrorTrap.h"
+
+namespace desktop {
 
 namespace {
-int trappedErrors = 0;
-
-int RecordError(Display*, XErrorEvent*) {
-  ++trappedErrors;
-  return 0;
-}
-
 // A 32-bit window property of the root window, such as _NET_ACTIVE_WINDOW.
 Window RootWindowProperty(Display* display, const char* name) {
   const Atom property = XInternAtom(display, name, True);
@@ -32,32 +27,16 @@ Window RootWindowProperty(Display* display, const char* name) {
 }
 }  // namespace
 
-ErrorTrap::ErrorTrap(Display* display)
-    : display_(display), previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(RecordError))) {
-  XSync(display_, False);
-  trappedErrors = 0;
-}
-
-ErrorTrap::~ErrorTrap() {
-  XSync(display_, False);
-  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
-}
-
-bool ErrorTrap::Failed() {
-  XSync(display_, False);
-  return trappedErrors != 0;
-}
-
-std::unique_ptr<Connection> Connection::Open() {
+std::unique_ptr<X11Connection> X11Connection::Open() {
   ::Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
-  return std::unique_ptr<Connection>(new Connection(display));
+  return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
-Connection::~Connection() { XCloseDisplay(display_); }
+X11Connection::~X11Connection() { XCloseDisplay(display_); }
 
-WindowHandle Connection::ActiveWindow() {
-  ErrorTrap trap(display_);
+WindowHandle X11Connection::ActiveWindow() {
+  X11ErrorTrap trap(display_);
   Window active = RootWindowProperty(display_, "_NET_ACTIVE_WINDOW");
   if (active == None) {
     int revert = 0;
@@ -68,19 +47,21 @@ WindowHandle Connection::ActiveWindow() {
   return WindowHandle(active);
 }
 
-bool Connection::Exists(WindowHandle window) {
+bool X11Connection::Exists(WindowHandle window) {
   if (window == 0) return false;
-  ErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   XWindowAttributes attributes;
   const bool found = XGetWindowAttributes(display_, Window(window), &attributes) != 0;
   return !trap.Failed() && found;
 }
 
-bool Connection::Activate(WindowHandle window) {
+bool X11Connection::WindowManagerRuns() { return RootWindowProperty(display_, "_NET_SUPPORTING_WM_CHECK") != None; }
+
+bool X11Connection::Activate(WindowHandle window) {
   if (!Exists(window)) return false;
-  ErrorTrap trap(display_);
+  X11ErrorTrap trap(display_);
   const Window root = DefaultRootWindow(display_);
-  if (RootWindowProperty(display_, "_NET_SUPPORTING_WM_CHECK") != None) {
+  if (WindowManagerRuns()) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = Window(window);
@@ -98,35 +79,9 @@ bool Connection::Activate(WindowHandle window) {
   return !trap.Failed();
 }
 
-KeyboardFocus::KeyboardFocus(Connection* x) : x_(x) {
-  if (!x_) return;
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(x_->Display(), &focus, &revert);
-  before_ = WindowHandle(focus);
-}
+WindowHandle X11Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
 
-void KeyboardFocus::GiveBack(WindowHandle window) {
-  if (!x_ || window == 0) return;
-  ::Display* display = x_->Display();
-  ErrorTrap trap(display);
-  if (RootWindowProperty(display, "_NET_SUPPORTING_WM_CHECK") != None) return;
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  if (focus != Window(window) && focus != None) return;
-  // Only a window still shown can take the focus; else the window under the pointer.
-  Window target = PointerRoot;
-  XWindowAttributes attributes;
-  if (before_ != 0 && Window(before_) != PointerRoot && XGetWindowAttributes(display, Window(before_), &attributes) &&
-      attributes.map_state == IsViewable)
-    target = Window(before_);
-  XSetInputFocus(display, target, RevertToPointerRoot, CurrentTime);
-}
-
-WindowHandle Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
-
-WindowHandle Connection::CreateTopLevel(int32_t width, int32_t height, const char* title) {
+WindowHandle X11Connection::CreateTopLevel(int32_t width, int32_t height, const char* title) {
   const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
                                             unsigned(height), 0, 0, BlackPixel(display_, DefaultScreen(display_)));
   XStoreName(display_, window, title);
@@ -137,14 +92,14 @@ WindowHandle Connection::CreateTopLevel(int32_t width, int32_t height, const cha
   return WindowHandle(window);
 }
 
-void Connection::Destroy(WindowHandle window) {
-  ErrorTrap trap(display_);
+void X11Connection::Destroy(WindowHandle window) {
+  X11ErrorTrap trap(display_);
   XDestroyWindow(display_, Window(window));
 }
 
-void Connection::Bell() {
+void X11Connection::Bell() {
   XBell(display_, 0);
   XFlush(display_);
 }
 
-}  // namespace x11
+}  // namespace desktop

@@ -1,19 +1,18 @@
-#include "platform/linux/X11Hack.h"
+#include "platform/linux/X11WindowPresenter.h"
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "platform/linux/QuitSignal.h"
 
+namespace desktop {
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr auto Step = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::microseconds(1000000 / 60));
-// A quit signal is seen within this time even when nothing else happens.
-constexpr int64_t SignalCheckMs = 50;
 
 int64_t Now() { return SteadyClock::now().time_since_epoch().count(); }
 
@@ -25,8 +24,6 @@ WindowHandle Watched(Display* display, WindowHandle window) {
 }
 
 }  // namespace
-
-// ---- X11WindowPresenter -----------------------------------------------------
 
 X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window)
     : pages_(display, Watched(display, window)), pacer_(Step.count(), Now()) {}
@@ -63,32 +60,4 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   pages_.Show();
 }
 
-// ---- HackEvents ---------------------------------------------------------------
-
-// The presenter has chosen the window's events already.
-HackEvents::HackEvents(Display* display, WindowHandle window, X11WindowPresenter& presenter)
-    : display_(display),
-      window_(window),
-      presenter_(presenter),
-      deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
-
-void HackEvents::Poll() {
-  bool destroyed = false;
-  while (XPending(display_)) {
-    XEvent event;
-    XNextEvent(display_, &event);
-    if (presenter_.TakeEvent(event)) continue;
-    if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) destroyed = true;
-    // Only ever sent to the window's maker: to us only for a window of ours.
-    if (event.type == ClientMessage && WindowHandle(event.xclient.window) == window_ && event.xclient.format == 32 &&
-        static_cast<unsigned long>(event.xclient.data.l[0]) == deleteWindow_) {
-      destroyed = true;
-    }
-  }
-  if ((destroyed || QuitSignalled()) && Input.Close) Input.Close();
-}
-
-void HackEvents::Wait(int64_t timeoutMs) {
-  const int64_t wait = timeoutMs < 0 ? SignalCheckMs : std::min(timeoutMs, SignalCheckMs);
-  std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-}
+}  // namespace desktop

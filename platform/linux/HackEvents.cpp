@@ -1,0 +1,46 @@
+#include "platform/linux/HackEvents.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/linux/QuitSignal.h"
+
+namespace desktop {
+
+namespace {
+// A quit signal is seen within this time even when nothing else happens.
+constexpr int64_t SignalCheckMs = 50;
+}  // namespace
+
+// The presenter has chosen the window's events already.
+HackEvents::HackEvents(Display* display, WindowHandle window, X11WindowPresenter& presenter)
+    : display_(display),
+      window_(window),
+      presenter_(presenter),
+      deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
+
+void HackEvents::Poll() {
+  bool destroyed = false;
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (presenter_.TakeEvent(event)) continue;
+    if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) destroyed = true;
+    // Only ever sent to the window's maker: to us only for a window of ours.
+    if (event.type == ClientMessage && WindowHandle(event.xclient.window) == window_ && event.xclient.format == 32 &&
+        static_cast<unsigned long>(event.xclient.data.l[0]) == deleteWindow_) {
+      destroyed = true;
+    }
+  }
+  if ((destroyed || QuitSignalled()) && Input.Close) Input.Close();
+}
+
+void HackEvents::Wait(int64_t timeoutMs) {
+  const int64_t wait = timeoutMs < 0 ? SignalCheckMs : std::min(timeoutMs, SignalCheckMs);
+  std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+}
+
+}  // namespace desktop

@@ -1,0 +1,48 @@
+// What the program asks of the X server directly: the active window, raising
+// windows of other programs, and whether a window id names a window. Every call
+// survives ids that name nothing: X errors are caught (X11ErrorTrap), never fatal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/OsServices.h"
+
+struct _XDisplay;
+
+namespace desktop {
+
+// A connection of our own to the display named by $DISPLAY.
+class X11Connection {
+ public:
+  // Nullptr when there is no display.
+  static std::unique_ptr<X11Connection> Open();
+  ~X11Connection();
+  X11Connection(const X11Connection&) = delete;
+  X11Connection& operator=(const X11Connection&) = delete;
+
+  _XDisplay* Display() const { return display_; }
+
+  // The window the window manager calls active, else the one with the input
+  // focus; 0 when there is none.
+  WindowHandle ActiveWindow();
+  // Asks the window manager to activate the window, and raises and focuses it
+  // when there is no window manager. False when the id names no window.
+  bool Activate(WindowHandle window);
+  bool Exists(WindowHandle window);
+  // Whether a window manager runs: it names its window on the root window.
+  // Call under an X11ErrorTrap.
+  bool WindowManagerRuns();
+  WindowHandle Root();
+  // A top-level window of ours, black and mapped; the window manager's close
+  // button asks it to close (WM_DELETE_WINDOW).
+  WindowHandle CreateTopLevel(int32_t width, int32_t height, const char* title);
+  void Destroy(WindowHandle window);
+  void Bell();
+
+ private:
+  explicit X11Connection(_XDisplay* display) : display_(display) {}
+  _XDisplay* display_;
+};
+
+}  // namespace desktop
