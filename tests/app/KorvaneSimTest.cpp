@@ -247,6 +247,7 @@ TEST_F(Sim, AFailingOutputEndsTheRunWithOneLine) {
     }
     fs::remove_all(dir_ / "frames");
     fs::remove_all(mount);
+    fs::remove(mount.string() + ".listing");
     fs::create_directory(mount);
     // The mount's files are listed before it goes with its namespace.
     const std::string wrapper =
