@@ -1,13 +1,15 @@
 // korvane-sim: runs the saver headless on the simulated 60 Hz display: the
 // form's real life from creation through set-up and frames to its close.
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "app/SimDriver.h"
 #include "app/SimOptions.h"
+#include "app/SimOutputs.h"
 #include "app/SimTrace.h"
 #include "platform/headless/Backend.h"
 #ifndef _WIN32
@@ -28,10 +30,16 @@ namespace {
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
-  return std::make_unique<desktop::RegistryFile>(desktop::RegistryFile::DefaultPath());
+  return std::make_unique<RegistryFile>(RegistryFile::DefaultPath());
 #else
-  return std::make_unique<win32::Win32Registry>();
+  return std::make_unique<Win32Registry>();
 #endif
+}
+
+// Every output that fails ends the run with one line and status 1.
+int OutputFailed(const std::string& what) {
+  std::fprintf(stderr, "korvane-sim: %s\n", what.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -45,58 +53,54 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.Help) {
-    std::fputs(SimUsage, stdout);
+    if (std::fputs(SimUsage, stdout) < 0 || std::fflush(stdout) != 0) {
+      return OutputFailed(std::string("cannot write the usage: ") + std::strerror(errno));
+    }
     return 0;
   }
-
-  std::ofstream trace;
-  if (!options.TracePath.empty()) {
-    trace.open(options.TracePath, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      std::fprintf(stderr, "korvane-sim: cannot write %s\n", options.TracePath.c_str());
-      return 1;
-    }
+#ifdef _WIN32
+  if (!options.RecordDir.empty()) {
+    std::fprintf(stderr, "korvane-sim: this build records no frames\n");
+    return 2;
   }
-  const auto write = [&](const std::string& line) {
-    if (trace.is_open()) trace << line;
-  };
+#endif
+
+  SimOutputs outputs;
+  if (!outputs.Open(options.TracePath, options.RecordDir)) return OutputFailed(outputs.Failure());
 
   SetRandomizeBase(options.Seed);
   BuiltInGlyphs glyphs;
   const std::unique_ptr<RegistryBackend> registry = StoredSettings();
   headless::Backend backend(&glyphs, registry.get());
+#ifndef _WIN32
   if (!options.RecordDir.empty()) {
-#ifdef _WIN32
-    std::fprintf(stderr, "korvane-sim: this build records no frames\n");
-    return 2;
-#else
-    std::filesystem::create_directories(options.RecordDir);
-    backend.Display.OnPresent = [&, presents = int64_t(0)]() mutable {
-      char name[32];
-      std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(++presents));
-      headless::WriteIndexedPng(options.RecordDir + name, backend.Display.Width(), backend.Display.Height(),
-                                backend.Display.Page(), backend.Display.Palette());
+    backend.Display.OnPresent = [&] {
+      outputs.Record([&](const std::string& path) {
+        headless::WriteIndexedPng(path, backend.Display.Width(), backend.Display.Height(), backend.Display.Page(),
+                                  backend.Display.Palette());
+      });
     };
-#endif
   }
+#endif
 
   TApplication app(backend.Services);
   TKORVANE form(app, SceneImageLibrary());
   SimDriver driver(backend, form, options.Events);
 
-  driver.Start();
   // A page checksum only when tracing: it sums the whole page.
   const auto traceFrame = [&](int64_t frame, bool flipped) {
-    if (trace.is_open()) trace << TraceLine(form, frame, flipped, PageCrc32(backend.Display));
+    if (outputs.Tracing()) outputs.Trace(TraceLine(form, frame, flipped, PageCrc32(backend.Display)));
   };
-  traceFrame(0, false);
-  for (int64_t frame = 1; frame <= options.Frames; ++frame) {
+  // The run stops at the first output that fails.
+  driver.Start();
+  if (!outputs.Failed()) traceFrame(0, false);
+  for (int64_t frame = 1; frame <= options.Frames && !outputs.Failed(); ++frame) {
     const bool flipped = driver.Frame();
     if (form.Closed()) {
-      write(ClosedLine(frame));
-      return 0;
+      outputs.Trace(ClosedLine(frame));
+      break;
     }
     traceFrame(frame, flipped);
   }
-  return 0;
+  return outputs.Close() ? 0 : OutputFailed(outputs.Failure());
 }

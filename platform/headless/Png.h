@@ -9,7 +9,8 @@
 
 namespace headless {
 
-// Raises an Exception naming the file when it cannot be written.
+// Raises an Exception, "cannot write PATH: reason", when the file cannot be
+// written; what was written of it stays.
 void WriteIndexedPng(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& pixels,
                      const TPaletteEntries& palette);
 

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,9 +42,12 @@ class Sim : public ::testing::Test {
         << "\"Speed\"=dword:0000000" << speed << "\r\n";
   }
 
-  SimRun Start(const std::string& args) {
-    const std::string command =
-        "KORVANE_REGISTRY='" + (dir_ / "registry.reg").string() + "' '" + KORVANE_SIM + "' " + args + " 2>&1";
+  // Runs the simulator with args (shell words, redirections of its standard
+  // output too), under wrapper when given: words that run the command after them.
+  SimRun Start(const std::string& args, const std::string& wrapper = "") {
+    const std::string command = "exec 2>&1; export KORVANE_REGISTRY='" + (dir_ / "registry.reg").string() +
+                                "'; exec timeout -k 5 " + std::to_string(DeadlineSeconds) + " " + wrapper + " '" +
+                                KORVANE_SIM + "' " + args;
     SimRun run;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -50,6 +55,7 @@ class Sim : public ::testing::Test {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.status == 124) run.out += "(stopped at the deadline of " + std::to_string(DeadlineSeconds) + " s)\n";
     return run;
   }
 
@@ -76,6 +82,8 @@ class Sim : public ::testing::Test {
     return line.substr(from, line.find_first_of(",}", from) - from);
   }
 
+  // Generous: the sanitizers and a busy machine slow the simulator down many times.
+  static constexpr int DeadlineSeconds = 240;
   fs::path dir_;
 };
 
@@ -181,6 +189,99 @@ TEST_F(Sim, MalformedEventListsAreRefused) {
     const SimRun run = Start(std::string("--events '") + spec + "'");
     EXPECT_EQ(run.status, 2) << spec;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << spec << ": " << run.out;
+  }
+}
+
+// Where an output goes besides the test's folder: a fresh tmpfs over DIR/mnt,
+// in a mount namespace of the run's own, read-only or soon filled by the frames.
+enum class Mount { None, ReadOnly, Small };
+
+struct OutputFault {
+  const char* what;
+  Mount mount;
+  const char* args;  // DIR the test's folder, MNT the mount
+  const char* line;  // the run's one line; # is any digit
+};
+
+// text is pattern, # matching any digit.
+bool MatchesWithDigits(const std::string& text, const std::string& pattern) {
+  return text.size() == pattern.size() && std::equal(text.begin(), text.end(), pattern.begin(), [](char t, char p) {
+           return p == '#' ? t >= '0' && t <= '9' : t == p;
+         });
+}
+
+// Each output that fails ends the run with one line and status 1, at once: no
+// frame is recorded after the failure, so a run that fails early records few.
+TEST_F(Sim, AFailingOutputEndsTheRunWithOneLine) {
+  const OutputFault faults[] = {
+      {"a file where the frames' folder should be", Mount::None, "--record DIR/file",
+       "korvane-sim: cannot record into DIR/file: Not a directory"},
+      {"a read-only folder for the frames", Mount::ReadOnly, "--record MNT",
+       "korvane-sim: cannot write MNT/frame-000001.png: Read-only file system"},
+      {"a full folder for the frames", Mount::Small, "--record MNT",
+       "korvane-sim: cannot write MNT/frame-######.png: No space left on device"},
+      {"a read-only folder for the trace", Mount::ReadOnly, "--trace MNT/t.jsonl --record DIR/frames",
+       "korvane-sim: cannot write MNT/t.jsonl: Read-only file system"},
+      {"a full folder for the trace", Mount::Small, "--trace MNT/t.jsonl --record DIR/frames",
+       "korvane-sim: cannot write MNT/t.jsonl: No space left on device"},
+      {"a full device for the trace", Mount::None, "--trace /dev/full --record DIR/frames",
+       "korvane-sim: cannot write /dev/full: No space left on device"},
+      {"a full device for the usage", Mount::None, "--help >/dev/full",
+       "korvane-sim: cannot write the usage: No space left on device"},
+  };
+  std::ofstream(dir_ / "file") << "not a folder";
+  const fs::path mount = dir_ / "mnt";
+  const auto placed = [&](std::string text) {
+    for (const auto& [name, path] : {std::pair{"DIR", dir_}, std::pair{"MNT", mount}}) {
+      for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, 3, path.string());
+    }
+    return text;
+  };
+  const bool canMount = std::system("unshare --mount --map-root-user true 2>/dev/null") == 0;
+  std::string notTried;
+  for (const OutputFault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    if (fault.mount != Mount::None && !canMount) {
+      notTried += std::string(notTried.empty() ? "" : ", ") + fault.what;
+      continue;
+    }
+    fs::remove_all(dir_ / "frames");
+    fs::remove_all(mount);
+    fs::remove(mount.string() + ".listing");
+    fs::create_directory(mount);
+    // The mount's files are listed before it goes with its namespace.
+    const std::string wrapper =
+        fault.mount == Mount::None
+            ? ""
+            : std::string("unshare --mount --map-root-user sh -c '") +
+                  "mount -t tmpfs -o \"$1\" tmpfs \"$2\" || exit 99; m=$2; shift 2; \"$@\"; s=$?; " +
+                  "ls \"$m\" >\"$m.listing\"; exit $s' sh " + (fault.mount == Mount::ReadOnly ? "ro" : "size=64k") +
+                  " '" + mount.string() + "'";
+    const SimRun run = Start("--frames 600 --seed 1 " + placed(fault.args), wrapper);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(MatchesWithDigits(run.out, placed(fault.line) + "\n")) << run.out;
+
+    std::vector<std::string> frames = Lines(mount.string() + ".listing");
+    if (fs::is_directory(dir_ / "frames")) {
+      for (const auto& entry : fs::directory_iterator(dir_ / "frames")) frames.push_back(entry.path().filename());
+    }
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [](const std::string& name) { return name.rfind("frame-", 0) != 0; }),
+                 frames.end());
+    std::sort(frames.begin(), frames.end());
+    // A whole run records the set-up's 104 pages and 600 more.
+    EXPECT_LT(frames.size(), 200u) << "recorded after the failure";
+    const size_t failed = run.out.find("frame-");
+    if (failed != std::string::npos) {
+      const std::string name = run.out.substr(failed, std::string("frame-000000.png").size());
+      // The failed frame itself is cut, or was never made.
+      EXPECT_GE(frames.size() + 1, std::stoul(name.substr(6, 6))) << "frames before " << name << " are missing";
+      EXPECT_TRUE(frames.empty() || frames.back() <= name) << frames.back() << " recorded after " << name;
+    }
+  }
+  if (!notTried.empty()) {
+    GTEST_SKIP() << "not tried, as a mount of the run's own needs user namespaces (unshare --map-root-user): "
+                 << notTried;
   }
 }
 

@@ -25,6 +25,10 @@ end_with_key() {
   [ "$STATUS" = 0 ] || fail "exit status $STATUS"
 }
 
+# tree_of PATH: every file and folder under PATH with its type, mode, size and
+# time of change, or nothing when there is no PATH.
+tree_of() { find "$1" -printf '%y %m %s %C@ %p\n' 2>/dev/null | sort || true; }
+
 case "$case_name" in
   x-server-gone)
     # The display going away must end the saver, not leave it hanging.
@@ -120,6 +124,9 @@ case "$case_name" in
     # Neither HOME nor XDG_CONFIG_HOME: no registry file anywhere. The scene
     # runs at the default speed and one line on stderr says why.
     unset KORVANE_REGISTRY HOME XDG_CONFIG_HOME
+    # Where the file would be with HOME empty: the run makes nothing there,
+    # and a folder there for any other reason stays as it was.
+    before=$(tree_of /.config/korvane)
     KORVANE_REPORT_SPEED="$WORK/speed" KORVANE_REPORT_FIRST_FRAME=1 start_program /s
     wait_for_window KORVANE >/dev/null
     [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
@@ -128,7 +135,7 @@ case "$case_name" in
     [ "$(program_stderr | wc -l)" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
     grep -q '^korvane: HOME is not set, so there is no registry file' <<<"$(program_stderr)" ||
       fail "stderr: $(cat "$WORK/stderr")"
-    [ ! -e /.config/korvane ] || fail "a registry folder at /.config/korvane"
+    [ "$(tree_of /.config/korvane)" = "$before" ] || fail "the run changed /.config/korvane: $(tree_of /.config/korvane)"
     ;;
   read-only-folder)
     # The registry file's folder on a read-only bind mount, in a mount

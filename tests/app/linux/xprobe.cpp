@@ -342,20 +342,7 @@ int Ping(Display* display, Window window, int count, int seconds) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::fputs("xprobe: no display\n", stderr);
-    return 1;
-  }
-  XSetErrorHandler([](Display*, XErrorEvent*) -> int {
-    if (!tolerateErrors) std::exit(1);
-    errorSeen = true;
-    return 0;
-  });
+int Run(Display* display, int argc, char** argv) {
   const std::string command = argv[1];
   const auto number = [&](int i) { return std::strtol(argv[i], nullptr, 0); };
   if (command == "host" && argc == 4) return Host(display, int(number(2)), int(number(3)));
@@ -394,4 +381,24 @@ int main(int argc, char** argv) {
   }
   if (command == "ping" && argc == 5) return Ping(display, Window(number(2)), int(number(3)), int(number(4)));
   return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fputs("xprobe: no display\n", stderr);
+    return 1;
+  }
+  XSetErrorHandler([](Display*, XErrorEvent*) -> int {
+    if (!tolerateErrors) std::exit(1);
+    errorSeen = true;
+    return 0;
+  });
+  // Closed, so that a leak check of the tests sees only what was really lost.
+  const int status = Run(display, argc, argv);
+  XCloseDisplay(display);
+  return status;
 }
