@@ -30,9 +30,9 @@ namespace {
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
-  return std::make_unique<RegistryFile>(RegistryFile::DefaultPath());
+  return std::make_unique<desktop::RegistryFile>(desktop::RegistryFile::DefaultPath());
 #else
-  return std::make_unique<Win32Registry>();
+  return std::make_unique<win32::Win32Registry>();
 #endif
 }
 
