@@ -1,37 +1,78 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a build folder (default build/) into its
-# package/ folder, and checks what it holds: the hack where XScreenSaver looks
-# for it, its settings, its manual, korvane on the path, and the libraries the
-# program needs as dependencies. Install it with: sudo apt install ./korvane_*.deb
+# Makes the Debian package of a build folder (default build/) in its package/
+# folder and checks what it holds: the hack where XScreenSaver looks for it,
+# its settings, its manual, korvane on the path, the dialog's module, the
+# copyright file and the changelog, the libraries the program needs as
+# dependencies, its true size, and nothing lintian calls an error or a
+# warning. Install it with: sudo apt install ./build/package/korvane_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir="${1:-build}"
-rm -rf "$dir/package"
-(cd "$dir" && cpack -G DEB -B "$PWD/package" >package.log 2>&1) || { cat "$dir/package.log"; exit 1; }
-deb=$(ls "$dir"/package/korvane_*.deb)
+dir=$(realpath -m "${1:-build}")
 
 fail() {
   echo "package: $*" >&2
   exit 1
 }
-contents=$(dpkg-deb -c "$deb")
-for file in ./usr/libexec/xscreensaver/korvane ./usr/share/xscreensaver/config/korvane.xml \
-  ./usr/share/man/man6/korvane.6.gz ./usr/lib/korvane/korvane-gtk.so \
-  "./usr/bin/korvane -> ../libexec/xscreensaver/korvane"; do
-  grep -qF " $file" <<<"$contents" || fail "$deb lacks $file"
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libgtk-3 libx11; do
-  grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library: $depends"
-done
-# The program as installed, through its link, without a display.
+# Runs CPack with GENERATOR in the build folder, its output into OUT.
+cpack_into() {
+  (cd "$dir" && cpack -G "$1" -B "$2" >package.log 2>&1) || { cat "$dir/package.log"; exit 1; }
+}
+
+make_deb() {
+  command -v lintian >/dev/null || fail "no lintian to check the package (scripts/setup.sh build test)"
+  rm -rf "$dir/package"
+  cpack_into DEB "$dir/package"
+  local deb
+  deb=$(ls "$dir"/package/korvane_*.deb)
+
+  local contents module
+  contents=$(dpkg-deb -c "$deb")
+  module="./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/korvane/korvane-gtk.so"
+  for file in ./usr/libexec/xscreensaver/korvane ./usr/share/xscreensaver/config/korvane.xml \
+    ./usr/share/man/man6/korvane.6.gz "$module" ./usr/share/doc/korvane/copyright \
+    ./usr/share/doc/korvane/changelog.gz "./usr/bin/korvane -> ../libexec/xscreensaver/korvane"; do
+    grep -qF " $file" <<<"$contents" || fail "$deb lacks $file"
+  done
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for library in libsdl2 libgtk-3 libx11; do
+    grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library: $depends"
+  done
+  # Between the files' bytes and that with a KiB more for each entry.
+  local size bounds
+  size=$(dpkg-deb -f "$deb" Installed-Size)
+  bounds=$(awk '$1 ~ /^-/ { bytes += $3 } { entries++ } END { print int(bytes / 1024), int(bytes / 1024) + entries }' \
+    <<<"$contents")
+  read -r low high <<<"$bounds"
+  [ "$size" -ge "$low" ] && [ "$size" -le "$high" ] ||
+    fail "$deb says Installed-Size $size KiB for files of $low KiB in $(wc -l <<<"$contents") entries"
+  # Errors and warnings, and the hardening and stripping this package is
+  # built with, which lintian tells only as information.
+  local report
+  report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || fail "lintian: $report"
+  if grep -E 'hardening-|binary-has-unneeded-section' <<<"$report"; then
+    fail "$deb is not built hardened and stripped as Debian builds"
+  fi
+
+  # The program as installed, through its link, without a display.
+  local version dialog
+  dpkg-deb -x "$deb" "$unpacked"
+  version=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" --version) || fail "the packaged korvane does not run"
+  # The dialog's module found from there: without a display, the dialog has nothing to show on.
+  dialog=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" /c 2>&1 >/dev/null) && fail "the dialog ran without a display"
+  grep -q "no display" <<<"$dialog" || fail "the packaged dialog: $dialog"
+  zcat "$unpacked/usr/share/man/man6/korvane.6.gz" | grep -q "^\.TH KORVANE 6 .*${version#korvane }" ||
+    fail "the manual is not of $version"
+  zcat "$unpacked/usr/share/doc/korvane/changelog.gz" | sed -n 1p | grep -qF "korvane (${version#korvane })" ||
+    fail "the changelog's last entry is not $version"
+  for licence in Expat OFL-1.1; do
+    grep -qx "License: $licence" "$unpacked/usr/share/doc/korvane/copyright" || fail "the copyright file lacks $licence"
+  done
+  echo "package: $deb ($version, $size KiB, lintian clean of errors and warnings)"
+}
+
+# Where the package is unpacked to be checked.
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-dpkg-deb -x "$deb" "$unpacked"
-version=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" --version) || fail "the packaged korvane does not run"
-# The dialog's module found from there: without a display, the dialog has nothing to show on.
-dialog=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" /c 2>&1 >/dev/null) && fail "the dialog ran without a display"
-grep -q "no display" <<<"$dialog" || fail "the packaged dialog: $dialog"
-zcat "$unpacked/usr/share/man/man6/korvane.6.gz" | grep -q "^\.TH KORVANE 6 .*${version#korvane }" ||
-  fail "the manual is not of $version"
-echo "package: $deb ($version)"
+[ -f "$dir/app/korvane" ] || fail "$dir holds no built korvane: build first (scripts/build.sh)"
+make_deb
