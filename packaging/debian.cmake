@@ -58,8 +58,11 @@ a preview.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
-# The libraries from the program itself; the panel's text is built in, so no font.
+# The libraries come from the program itself. The panel's text is built in,
+# but the speed dialog's labels are drawn by GTK in a system font, and they
+# are Hangul.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum | fonts-noto-cjk | fonts-unfonts-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 # Stripped as Debian strips, and given the size dpkg would give it.
 set(CPACK_KORVANE_STRIP ${CMAKE_STRIP})

@@ -2,9 +2,9 @@
 # Makes the Debian package of a build folder (default build/) in its package/
 # folder and checks what it holds: the hack where XScreenSaver looks for it,
 # its settings, its manual, korvane on the path, the dialog's module, the
-# copyright file and the changelog, the libraries the program needs as
-# dependencies, its true size, and nothing lintian calls an error or a
-# warning. Install it with: sudo apt install ./build/package/korvane_*.deb
+# copyright file and the changelog, the libraries the program needs and a
+# Hangul font as dependencies, its true size, and nothing lintian calls an
+# error or a warning. Install it with: sudo apt install ./build/package/korvane_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$(realpath -m "${1:-build}")
@@ -38,6 +38,9 @@ make_deb() {
   for library in libsdl2 libgtk-3 libx11; do
     grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library: $depends"
   done
+  # The dialog's labels are Hangul, drawn by GTK in a system font.
+  grep -qF "fonts-nanum | fonts-noto-cjk | fonts-unfonts-core" <<<"$depends" ||
+    fail "$deb does not depend on a Hangul font: $depends"
   # Between the files' bytes and that with a KiB more for each entry.
   local size bounds
   size=$(dpkg-deb -f "$deb" Installed-Size)
