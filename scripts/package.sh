@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a build folder (default build/) in its package/
-# folder and checks what it holds: the hack where XScreenSaver looks for it,
-# its settings, its manual, korvane on the path, the dialog's module, the
-# copyright file and the changelog, the libraries the program needs and a
-# Hangul font as dependencies, its true size, and nothing lintian calls an
-# error or a warning. Install it with: sudo apt install ./build/package/korvane_*.deb
+# Makes the package of a build folder and checks what it holds.
+# From a Linux build (default build/): the Debian package in its package/
+# folder, with the hack where XScreenSaver looks for it, its settings, its
+# manual, korvane on the path, the dialog's module, the copyright file and the
+# changelog, the libraries the program needs and a Hangul font as
+# dependencies, its true size, and nothing lintian calls an error or a
+# warning. Install it with: sudo apt install ./build/package/korvane_*.deb
+# From the Windows build (build-win32/): korvane-<version>-win32.zip in that
+# folder, with korvane.scr stripped of its debug information, a read-me and
+# the licences.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$(realpath -m "${1:-build}")
@@ -74,8 +78,44 @@ make_deb() {
   echo "package: $deb ($version, $size KiB, lintian clean of errors and warnings)"
 }
 
+make_zip() {
+  local version name
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+  name="korvane-$version-win32"
+  rm -rf "$dir/$name.zip" "$dir/_CPack_Packages"
+  cpack_into ZIP "$dir"
+  [ -f "$dir/$name.zip" ] || fail "cpack made no $dir/$name.zip"
+
+  (cd "$unpacked" && cmake -E tar xf "$dir/$name.zip")
+  for file in korvane.scr README.txt LICENSE.txt NanumGothic-OFL.txt; do
+    [ -f "$unpacked/$name/$file" ] || fail "$name.zip lacks $name/$file"
+  done
+  cmp -s "$unpacked/$name/korvane.scr" "$dir/app/korvane.scr" || fail "$name.zip's korvane.scr is not the build's"
+  # Without its debug information, which stays beside the build's copy.
+  local objdump sections
+  objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$dir/CMakeCache.txt")
+  sections=$("$objdump" -h "$unpacked/$name/korvane.scr")
+  grep -q ' \.debug_' <<<"$sections" && fail "$name.zip's korvane.scr keeps its debug information"
+  grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "$name.zip's korvane.scr has no link to its debug information"
+  "$objdump" -h "$dir/app/korvane.scr.debug" | grep -q ' \.debug_info ' ||
+    fail "no debug information in $dir/app/korvane.scr.debug"
+  # The read-me as a Windows text file, with the steps.
+  local readme="$unpacked/$name/README.txt"
+  grep -q $'\r$' "$readme" || fail "README.txt is not a Windows text file"
+  grep -q "^KORVANE $version for Windows" "$readme" || fail "README.txt is not of $version"
+  for step in Install Configure Test; do
+    grep -q "^$step"$'\r$' "$readme" || fail "README.txt has no step $step"
+  done
+  echo "package: $dir/$name.zip (korvane.scr of $(($(stat -c %s "$unpacked/$name/korvane.scr") / 1024)) KiB)"
+}
+
 # Where the package is unpacked to be checked.
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-[ -f "$dir/app/korvane" ] || fail "$dir holds no built korvane: build first (scripts/build.sh)"
-make_deb
+if [ -f "$dir/app/korvane.scr" ]; then
+  make_zip
+elif [ -f "$dir/app/korvane" ]; then
+  make_deb
+else
+  fail "$dir holds no built korvane: build first (scripts/build.sh, or scripts/build.sh win32)"
+fi
