@@ -5,7 +5,7 @@
 # BENCH_ROUNDS (default 3) rounds of BENCH_REPETITIONS (default 3) runs each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build
 dir=build
 scripts/build.sh
 

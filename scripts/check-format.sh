@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 format="${CLANG_FORMAT:-clang-format-14}"
-command -v "$format" >/dev/null || { echo "$format is missing (scripts/setup.sh installs it)" >&2; exit 2; }
+command -v "$format" >/dev/null || { echo "$format is missing (scripts/setup.sh build test installs it)" >&2; exit 2; }
 
 unformatted=()
 while IFS= read -r -d '' file; do

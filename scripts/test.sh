@@ -7,7 +7,7 @@
 # every build made here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build test
 
 # Every test runs once, so that a flaky one fails. Those that drive real windows
 # under Xvfb and Wine (label "window") wait for what they check, with deadlines

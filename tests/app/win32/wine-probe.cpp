@@ -19,7 +19,8 @@
 //                          foreground (HOW "/c", or "none": no argument), or
 //                          by the window it names ("/c:" and its handle), which
 //                          is disabled until it closes
-//   wine-probe resources SCR  the description string 1 and the icon in SCR
+//   wine-probe resources SCR COPYRIGHT  the description string 1, the icon
+//                          and the version information's copyright in SCR
 // Exit code 0 when every check held.
 #include <algorithm>
 #include <cstdio>
@@ -434,7 +435,7 @@ bool Owner(const char* saver, const std::string& how) {
 
 // ---- the resources -------------------------------------------------------------
 
-bool Resources(const char* saver) {
+bool Resources(const char* saver, const char* copyright) {
   HMODULE module = LoadLibraryExW(win32::Wide(saver).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!Check(module != nullptr, "the saver loads as data")) return false;
   wchar_t description[64] = {};
@@ -490,6 +491,19 @@ bool Resources(const char* saver) {
     ok &= Check(std::find(sizes.begin(), sizes.end(), size) != sizes.end(), what.c_str());
   }
   FreeLibrary(module);
+  // The copyright the file's properties show, from its version information.
+  const std::wstring path = win32::Wide(saver);
+  DWORD unused = 0;
+  std::vector<BYTE> version(GetFileVersionInfoSizeW(path.c_str(), &unused));
+  wchar_t* legal = nullptr;
+  UINT legalLength = 0;
+  const bool found = !version.empty() &&
+                     GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(version.size()), version.data()) &&
+                     VerQueryValueW(version.data(), L"\\StringFileInfo\\040904B0\\LegalCopyright",
+                                    reinterpret_cast<void**>(&legal), &legalLength) &&
+                     legalLength > 0;
+  std::printf("LegalCopyright: \"%s\"\n", found ? win32::Utf8(legal).c_str() : "");
+  ok &= Check(found && win32::Utf8(legal) == copyright, "LegalCopyright is LICENSE's copyright line");
   return ok;
 }
 
@@ -499,7 +513,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: wine-probe wipe|canvases|saver|activation|tab|taken|ready CLASS|fade|kept LOG|owner SCR HOW|"
-                 "resources SCR\n");
+                 "resources SCR COPYRIGHT\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -524,8 +538,8 @@ int main(int argc, char** argv) {
     ok = Kept(argv[2]);
   else if (what == "owner" && argc == 4)
     ok = Owner(argv[2], argv[3]);
-  else if (what == "resources" && argc == 3)
-    ok = Resources(argv[2]);
+  else if (what == "resources" && argc == 4)
+    ok = Resources(argv[2], argv[3]);
   else
     std::fprintf(stderr, "wine-probe: unknown check '%s'\n", argv[1]);
   return ok ? 0 : 1;

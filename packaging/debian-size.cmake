@@ -1,0 +1,31 @@
+# CPack runs this on the Debian package it made: its Installed-Size counts a
+# symbolic link as the file it points to and a folder as 4 KiB, so the package
+# is unpacked, given the size dpkg-gencontrol would give it (each file in whole
+# KiB, 1 KiB for a folder or a link) and packed again with dpkg-deb.
+foreach(package ${CPACK_PACKAGE_FILES})
+  set(tree ${package}.tree)
+  file(REMOVE_RECURSE ${tree})
+  execute_process(COMMAND dpkg-deb --raw-extract ${package} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${tree} "${tree}/*")
+  set(size 0)
+  foreach(entry ${entries})
+    if(entry MATCHES "^DEBIAN(/|$)")
+      continue()
+    endif()
+    if(IS_DIRECTORY ${tree}/${entry} OR IS_SYMLINK ${tree}/${entry})
+      math(EXPR size "${size} + 1")
+    else()
+      file(SIZE ${tree}/${entry} bytes)
+      math(EXPR size "${size} + (${bytes} + 1023) / 1024")
+    endif()
+  endforeach()
+  file(READ ${tree}/DEBIAN/control control)
+  if(NOT control MATCHES "\nInstalled-Size: [0-9]+\n")
+    message(FATAL_ERROR "${package} has no Installed-Size")
+  endif()
+  string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${size}\n" control "${control}")
+  file(WRITE ${tree}/DEBIAN/control "${control}")
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip --build ${tree} ${package}
+                  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE ${tree})
+endforeach()
