@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's hardening flags (dpkg-buildflags, with every hardening feature), as
 # the distribution builds its packages: the Debian package is made from a build
 # with them. The build type keeps choosing the optimisation and the debug

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 32-bit Windows with Debian's MinGW-w64 (the POSIX threads
 # variant, which std::thread needs).
 set(CMAKE_SYSTEM_NAME Windows)
