@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/RegularFile.h"
+
 // ---- The file -------------------------------------------------------------
 
 namespace {
@@ -185,27 +187,13 @@ std::optional<regfile::Document> RegistryFile::ReadFile() {
     ReportNoFile();
     return std::nullopt;
   }
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return regfile::NewDocument();
-    Report(Reason("read", path_, errno));
+  const FileReading reading = ReadRegularFile(path_);
+  if (reading.outcome == FileReading::Missing) return regfile::NewDocument();
+  if (reading.outcome == FileReading::Refused) {
+    Report("cannot read " + path_ + ": " + reading.why);
     return std::nullopt;
   }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      Report(Reason("read", path_, errno));
-      close(fd);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    text.append(buffer, size_t(got));
-  }
-  close(fd);
-  std::optional<regfile::Document> document = regfile::Parse(text);
+  std::optional<regfile::Document> document = regfile::Parse(reading.text);
   if (!document) Report(path_ + " is not in the registry editor's format: it is left as it is");
   return document;
 }

@@ -1,5 +1,6 @@
 // The registry file on disk, and under faults.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -8,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +22,7 @@
 #include "RegistrySample.h"
 #include "TempFolder.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/linux/RegularFile.h"
 #include "platform/vcl/Registry.h"
 
 namespace {
@@ -50,6 +54,31 @@ class Environment {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+const std::string Key = "Software\\Velthorn";
+
+// A file of ours with something of somebody else's in it, which no write may lose.
+const std::string Shared =
+    "Windows Registry Editor Version 5.00\r\n\r\n"
+    "; kept by hand\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Colour\"=\"blue\"\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000003\r\n";
+
+// Files in the folder besides the registry file: temporaries left behind.
+size_t StrayFiles(const TempFolder& folder) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
+    if (entry.path().filename() != "registry.reg") ++count;
+  return count;
+}
+
+std::optional<uint32_t> SpeedIn(const std::string& text) {
+  const std::optional<regfile::Document> document = regfile::Parse(text);
+  if (!document) return std::nullopt;
+  const std::optional<RegValue> value = regfile::FindValue(*document, Key, "Speed");
+  if (!value || value->Data.size() != 4) return std::nullopt;
+  return uint32_t(value->Data[0]) | uint32_t(value->Data[1]) << 8;
+}
 
 // ---- The file on disk -------------------------------------------------------
 
@@ -225,22 +254,6 @@ TEST(RegistryFileTest, AnOpenKeyReadsTheFileOnce) {
 // A full disk, files that are not ours, writers killed at any moment and
 // writers running side by side. Whatever happens, the file parses and holds
 // what was last written in full.
-const std::string Key = "Software\\Velthorn";
-
-// A file of ours with something of somebody else's in it, which no write may lose.
-const std::string Shared =
-    "Windows Registry Editor Version 5.00\r\n\r\n"
-    "; kept by hand\r\n"
-    "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Colour\"=\"blue\"\r\n\r\n"
-    "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000003\r\n";
-
-// Files in the folder besides the registry file: temporaries left behind.
-size_t StrayFiles(const TempFolder& folder) {
-  size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
-    if (entry.path().filename() != "registry.reg") ++count;
-  return count;
-}
 
 // Runs body in a child process and gives its exit status (-1 when killed).
 template <typename Body>
@@ -252,12 +265,45 @@ int InChild(Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::optional<uint32_t> SpeedIn(const std::string& text) {
-  const std::optional<regfile::Document> document = regfile::Parse(text);
-  if (!document) return std::nullopt;
-  const std::optional<RegValue> value = regfile::FindValue(*document, Key, "Speed");
-  if (!value || value->Data.size() != 4) return std::nullopt;
-  return uint32_t(value->Data[0]) | uint32_t(value->Data[1]) << 8;
+// Runs body in a child process and gives the text it returned, or nullopt
+// when the child had not ended by the deadline (it is killed then).
+template <typename Body>
+std::optional<std::string> InChildWithin(std::chrono::milliseconds deadline, Body body) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    // Nothing may leave the child but by _exit: the test would go on in it.
+    try {
+      const std::string said = body();
+      _exit(write(pipeEnds[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 1);
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  bool ended = false;
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, int(left.count())) == 0) break;
+    char buffer[4096];
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+    said.append(buffer, size_t(got));
+  }
+  close(pipeEnds[0]);
+  if (!ended) kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  if (!ended) return std::nullopt;
+  return said;
 }
 
 TEST(RegistryFaultTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
@@ -310,6 +356,75 @@ TEST(RegistryFaultTest, AFileThatIsNotOursIsNeverWritten) {
     EXPECT_EQ(told.lines,
               std::vector<std::string>{path + " is not in the registry editor's format: it is left as it is"});
   }
+}
+
+// Whatever the path names, the programs read it at once and never hold more
+// than a settings file's worth of it: a FIFO (which would wait for a writer),
+// a device without end, a file too large, one whose size says it is empty.
+// The read gives nothing and one line says why; the write, which reads the
+// old file first, fails the same way and leaves the path as it was.
+void ExpectRefusedAtOnce(const std::string& path, const std::string& why) {
+  struct stat before;
+  ASSERT_EQ(lstat(path.c_str(), &before), 0);
+  // Each takes milliseconds; a read that hangs or floods memory is stopped.
+  const std::optional<std::string> said = InChildWithin(std::chrono::seconds(5), [&] {
+    Told reading, writing;
+    const bool read = RegistryFile(path, reading.Reporter()).ReadValue(Key, "Speed").has_value();
+    const bool written = RegistryFile(path, writing.Reporter()).WriteValue(Key, "Speed", Dword(2));
+    std::string text = read ? "read a value\n" : "read nothing\n";
+    for (const std::string& line : reading.lines) text += line + "\n";
+    text += written ? "written\n" : "not written\n";
+    for (const std::string& line : writing.lines) text += line + "\n";
+    return text;
+  });
+  ASSERT_TRUE(said) << "no answer within 5 s";
+  const std::string line = "cannot read " + path + ": " + why + "\n";
+  EXPECT_EQ(*said, "read nothing\n" + line + "not written\n" + line);
+  struct stat after;
+  ASSERT_EQ(lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
+TEST(RegistryFaultTest, WhatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       "not a regular file"},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "not a regular file"},
+      {"a file one byte over 16 MiB",
+       [](const std::string& path) {
+         WriteFile(path, Shared);
+         ASSERT_EQ(truncate(path.c_str(), off_t(MaxSettingsFileBytes) + 1), 0);
+       },
+       "larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string path = folder.Path("registry.reg");
+    c.make(path);
+    ExpectRefusedAtOnce(path, c.why);
+    EXPECT_EQ(StrayFiles(folder), 0u);
+  }
+}
+
+// A regular file whose size (0) says nothing of what it holds: the bound
+// holds while it is read.
+TEST(RegistryFaultTest, AFileThatNeverEndsIsReadOnlyUpToTheBound) {
+  // 8 bytes for each page of the reader's address space, some hundred GiB.
+  const std::string endless = "/proc/self/pagemap";
+  if (access(endless.c_str(), R_OK) != 0) GTEST_SKIP() << endless << " cannot be read here";
+  TempFolder folder;
+  const std::string path = folder.Path("registry.reg");
+  std::filesystem::create_symlink(endless, path);
+  ExpectRefusedAtOnce(path, "larger than 16 MiB");
 }
 
 // The folder on a file system mounted read-only: what is there still reads,
