@@ -1,8 +1,10 @@
 // The registry file on disk, and under faults.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,8 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "RegistryMessage.h"
@@ -202,6 +206,110 @@ TEST(RegistryFileTest, WritesThroughASymbolicLink) {
   ASSERT_TRUE(file.WriteValue("Software\\Velthorn", "Speed", Dword(2)));
   EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.reg")));
   EXPECT_NE(ReadFile(real).find("dword:00000002"), std::string::npos);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The process's umask for as long as it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(umask(mask)) {}
+  ~Umask() { umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+TEST(RegistryFileTest, ANewFileTakesTheUmaskAndAnOldOneKeepsItsMode) {
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> old;  // the mode of the file before the write, if there is one
+    mode_t after;
+  };
+  for (const Case& c : {Case{022, std::nullopt, 0644}, Case{077, std::nullopt, 0600}, Case{002, std::nullopt, 0664},
+                        Case{027, std::nullopt, 0640}, Case{077, 0606, 0606}, Case{0, 0600, 0600}}) {
+    std::ostringstream trace;
+    trace << std::oct << "umask " << c.umask << ", before " << (c.old ? *c.old : 0);
+    SCOPED_TRACE(trace.str());
+    TempFolder folder;
+    const std::string path = folder.Path("registry.reg");
+    if (c.old) {
+      WriteFile(path, Shared);
+      ASSERT_EQ(chmod(path.c_str(), *c.old), 0);
+    }
+    const Umask mask(c.umask);
+    ASSERT_TRUE(RegistryFile(path).WriteValue(Key, "Speed", Dword(2)));
+    EXPECT_EQ(ModeOf(path), c.after);
+    EXPECT_EQ(StrayFiles(folder), 0u);
+  }
+}
+
+// As editors do: the link stays, and the file at its end is made.
+TEST(RegistryFileTest, WritesThroughADanglingLinkWhereItsFolderIsThere) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target; the first is the registry's path
+    std::string made;                                        // the file the write makes, empty when it fails
+  };
+  const Case cases[] = {
+      {"absolute", {{"registry.reg", "@/real.reg"}}, "real.reg"},
+      {"relative, into a folder", {{"registry.reg", "data/real.reg"}}, "data/real.reg"},
+      {"a link to a dangling link", {{"registry.reg", "second.reg"}, {"second.reg", "data/real.reg"}}, "data/real.reg"},
+      {"into a folder that is not there", {{"registry.reg", "@/missing/real.reg"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path("data"));
+    auto target = [&](const std::string& link) { return link[0] == '@' ? folder.Root() + link.substr(1) : link; };
+    for (const auto& [name, to] : c.links) std::filesystem::create_symlink(target(to), folder.Path(name));
+    const std::string path = folder.Path("registry.reg");
+    Told told;
+    RegistryFile file(path, told.Reporter());
+    EXPECT_EQ(file.WriteValue(Key, "Speed", Dword(2)), !c.made.empty());
+    for (const auto& [name, to] : c.links) {
+      std::error_code notALink;
+      EXPECT_EQ(std::filesystem::read_symlink(folder.Path(name), notALink), target(to)) << name << ": " << notALink;
+    }
+    if (c.made.empty()) {
+      EXPECT_EQ(told.lines, std::vector<std::string>{"cannot write " + path + ", a link to " + folder.Root() +
+                                                     "/missing/real.reg: No such file or directory"});
+      EXPECT_FALSE(std::filesystem::exists(folder.Path("missing")));
+    } else {
+      EXPECT_EQ(told.lines, std::vector<std::string>{});
+      EXPECT_EQ(SpeedIn(ReadFile(folder.Path(c.made))), 2u);
+      EXPECT_EQ(RegistryFile(path).ReadValue(Key, "Speed"), Dword(2));
+    }
+  }
+}
+
+// Made read-only by its owner, the file is not replaced, not even by root,
+// who may write any file; directly or through a link.
+TEST(RegistryFileTest, AFileItsOwnerMadeReadOnlyIsNotReplaced) {
+  for (const bool throughLink : {false, true}) {
+    SCOPED_TRACE(throughLink ? "through a link" : "directly");
+    TempFolder folder;
+    const std::string real = folder.Path("real.reg");
+    WriteFile(real, Shared);
+    ASSERT_EQ(chmod(real.c_str(), 0444), 0);
+    const std::string path = throughLink ? folder.Path("registry.reg") : real;
+    if (throughLink) std::filesystem::create_symlink(real, path);
+    Told told;
+    RegistryFile file(path, told.Reporter());
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(Key, true));
+    EXPECT_EQ(MessageOf([&] { reg.WriteInteger("Speed", 4); }), "Failed to set data for 'Speed'");
+    const std::string link = throughLink ? ", a link to " + std::filesystem::canonical(real).string() : "";
+    EXPECT_EQ(told.lines, std::vector<std::string>{"cannot write " + path + link + ": the file is read-only"});
+    EXPECT_EQ(ReadFile(real), Shared);
+    EXPECT_EQ(ModeOf(real), 0444u);
+    EXPECT_EQ(file.ReadValue(Key, "Speed"), Dword(3)) << "it still reads";
+  }
 }
 
 // One operation reads the file once; a write in it still starts from the file
@@ -547,6 +655,99 @@ TEST(RegistryFaultTest, TwoWritersAtOnceLoseNeitherValue) {
   EXPECT_EQ(file.ReadValue(Key, "Speed"), Dword(3));
   EXPECT_EQ(file.ReadValue("Software\\Other", "Colour").has_value(), true);
   EXPECT_EQ(StrayFiles(folder), 0u);
+}
+
+// Another writer that keeps the lock: one that holds it and does nothing, and
+// one stopped (as with kill -STOP) in the middle of its save of a large file.
+// The write waits for it until the deadline and then fails as a failed write
+// does, with one line, and the file stays as it was; once the other writer is
+// gone, a write goes through.
+pid_t HoldTheLock(const TempFolder& folder, const std::string&) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(folder.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(pipeEnds[1], "", 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(pipeEnds[1]);
+  char held;
+  // One byte once the lock is held, or the end of the pipe when it failed.
+  const bool locked = read(pipeEnds[0], &held, 1) == 1;
+  close(pipeEnds[0]);
+  return locked ? child : -1;
+}
+
+pid_t StopAWriterInItsSave(const TempFolder& folder, const std::string& path) {
+  std::string large = Shared;
+  for (int line = 0; large.size() < (size_t(2) << 20); ++line)
+    large += "; filler to make a save take a while, line " + std::to_string(line) + "\r\n";
+  WriteFile(path, large);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    try {
+      RegistryFile file(path);
+      for (uint32_t n = 0;; n = (n + 1) % 6) file.WriteValue(Key, "Speed", Dword(n));
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  // Its temporary copy is there only while it holds the lock: stopped while
+  // the copy is there, it is stopped in its save.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    if (StrayFiles(folder) == 0) continue;
+    kill(writer, SIGSTOP);
+    int status = 0;
+    waitpid(writer, &status, WUNTRACED);
+    if (StrayFiles(folder) > 0) return writer;
+    kill(writer, SIGCONT);
+  }
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  return -1;
+}
+
+TEST(RegistryFaultTest, AWriterThatKeepsTheLockFailsTheWriteAtTheDeadline) {
+  constexpr std::chrono::milliseconds Deadline{300};
+  // For a machine busy with other work.
+  constexpr std::chrono::seconds Margin{10};
+  struct Case {
+    const char* what;
+    pid_t (*hold)(const TempFolder& folder, const std::string& path);
+  };
+  for (const Case& c : {Case{"a process that holds the lock", HoldTheLock},
+                        Case{"a writer stopped in its save", StopAWriterInItsSave}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string path = folder.Path("registry.reg");
+    WriteFile(path, Shared);
+    const pid_t holder = c.hold(folder, path);
+    ASSERT_GT(holder, 0) << "the lock could not be taken";
+    const std::string before = ReadFile(path);
+
+    Told told;
+    RegistryFile file(path, told.Reporter(), Deadline);
+    const auto start = std::chrono::steady_clock::now();
+    std::future<bool> written = std::async(std::launch::async, [&] { return file.WriteValue(Key, "Speed", Dword(1)); });
+    const bool inTime = written.wait_for(Deadline + Margin) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(inTime) << "the write still waits for the lock";
+    // Let go of the lock either way, so that a write that waits ends.
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(written.get());
+    EXPECT_GE(waited, Deadline) << "no wait for the other writer";
+    EXPECT_EQ(told.lines,
+              std::vector<std::string>{"cannot write " + path + ": another writer kept its folder locked for 300 ms"});
+    EXPECT_TRUE(ReadFile(path) == before) << "the file changed";  // megabytes: no diff
+
+    ASSERT_TRUE(file.WriteValue(Key, "Speed", Dword(1)));
+    EXPECT_EQ(SpeedIn(ReadFile(path)), 1u);
+    EXPECT_EQ(file.ReadValue("Software\\Other", "Colour").has_value(), true);
+    EXPECT_EQ(StrayFiles(folder), 0u) << "what the stopped writer left is cleared";
+  }
 }
 
 }  // namespace
