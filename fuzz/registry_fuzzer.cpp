@@ -3,16 +3,22 @@
 // writing one value and parsing again gives that value and leaves every other
 // value and key as it was, and a value an 8-bit file cannot hold leaves the
 // file as it was.
+// The text reaches the parser as the programs' does: written to a file and
+// read back through the path that opens settings files.
 // The input: one byte choosing the key and the name, one the type, one the
 // data's length, the data, then the file's text.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/RegistryText.h"
+#include "platform/linux/RegularFile.h"
 
 namespace {
 
@@ -43,6 +49,34 @@ bool OnlyBlankLines(std::string_view text) {
   return text.find_first_not_of(Blanks) == std::string_view::npos;
 }
 
+// One file for the whole run, rewritten for each input.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    path_ = (std::filesystem::temp_directory_path() / "korvane-registry-fuzz-XXXXXX").string();
+    fd_ = mkstemp(path_.data());
+    if (fd_ < 0) std::abort();
+  }
+  ~ScratchFile() {
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // The text as the settings files' reader gives it back.
+  std::string ReadBack(const std::string& text) {
+    if (ftruncate(fd_, 0) != 0 || pwrite(fd_, text.data(), text.size(), 0) != ssize_t(text.size())) std::abort();
+    desktop::FileReading reading = desktop::ReadRegularFile(path_);
+    if (reading.outcome != desktop::FileReading::Read || reading.text != text) std::abort();
+    return std::move(reading.text);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name = Names[data[0] / std::size(Keys) % std::size(Names)];
   const size_t length = std::min<size_t>(data[2] % 49, size - 3);
   const RegValue value{Types[data[1] % std::size(Types)], std::vector<uint8_t>(data + 3, data + 3 + length)};
-  const std::string text(reinterpret_cast<const char*>(data + 3 + length), size - 3 - length);
+  static ScratchFile file;
+  const std::string text =
+      file.ReadBack(std::string(reinterpret_cast<const char*>(data + 3 + length), size - 3 - length));
 
   std::optional<regfile::Document> document = regfile::Parse(text);
   if (!document) return 0;

@@ -3,10 +3,10 @@
 // file that cannot be read as that format is never written.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/RegistryBackend.h"
@@ -21,8 +21,14 @@ class RegistryFile : public RegistryBackend {
   // "program: message" on stderr.
   static void ReportOnStderr(const std::string& message);
 
+  // How long a write waits for another writer to let go of the file before
+  // it fails: far longer than any write takes, short enough to wait through.
+  static constexpr std::chrono::milliseconds LockDeadline{3000};
+
   // An empty path is no file at all: nothing reads and every write fails.
-  explicit RegistryFile(std::string path, Reporter report = ReportOnStderr);
+  // Tests shorten the lock's deadline.
+  explicit RegistryFile(std::string path, Reporter report = ReportOnStderr,
+                        std::chrono::milliseconds lockDeadline = LockDeadline);
   // $KORVANE_REGISTRY, else $XDG_CONFIG_HOME/korvane/registry.reg, with
   // XDG_CONFIG_HOME defaulting to ~/.config; empty when neither it nor HOME
   // is an absolute path.
@@ -37,7 +43,10 @@ class RegistryFile : public RegistryBackend {
   std::optional<RegValue> ReadValue(const std::string& key, const std::string& name) override;
   // Rewrites the file atomically: a temporary file in the same folder,
   // flushed to disk, then renamed over the old one. It always starts from the
-  // file as it is now, under a lock that other writers take too.
+  // file as it is now, under a lock that other writers take too. A new file
+  // gets the umask's mode, an old one keeps its own, and one its owner made
+  // read-only is not replaced. Through a symbolic link the file it leads to is
+  // written, and made when missing, if its folder is there.
   bool WriteValue(const std::string& key, const std::string& name, const RegValue& value) override;
 
   // The calls of one operation are answered from one reading of the file.
@@ -54,15 +63,12 @@ class RegistryFile : public RegistryBackend {
 
   std::string path_;
   Reporter report_;
+  std::chrono::milliseconds lockDeadline_;
   std::vector<std::string> told_;  // what was reported already
   std::vector<std::string> pendingKeys_;
   int operations_ = 0;  // nesting depth
   bool loaded_ = false;
   std::optional<regfile::Document> document_;  // the last reading, kept while an operation lasts
 };
-
-// Replaces path with content so that a reader sees either the old or the new
-// file, never a part; creates the folder when missing. On failure errno says why.
-bool ReplaceFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace desktop

@@ -23,6 +23,19 @@ keys_store() {
   [ "$(stored_speed)" = "$2" ] || fail "$1: stored $(stored_speed), expected $2"
 }
 
+# How long a write waits for another writer's lock (RegistryFile::LockDeadline).
+LOCK_DEADLINE_MS=3000
+
+# hold_lock FOLDER: another process takes the writers' lock on the folder and
+# keeps it until the test ends. The lock goes with the open folder, so sleep,
+# which the shell that opened it becomes, holds it.
+hold_lock() {
+  (exec 9<"$1" && flock 9 && exec sleep 600) &
+  wait_until "the lock was not taken" lock_held "$1"
+}
+
+lock_held() { ! flock --nonblock "$1" true; }
+
 case "$case_name" in
   layout)
     start_dialog
@@ -58,6 +71,30 @@ case "$case_name" in
     ERROR=$(wait_for_window korvane)
     xdotool search --name "^$CAPTION\$" >/dev/null && fail "the dialog was still open under the error box"
     screenshot dialog-failed-write "$ERROR"
+    xdotool windowfocus --sync "$ERROR" key Return
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  locked-write)
+    # Another process holds the writers' lock on the registry's folder and
+    # keeps it: OK waits for it until the write's deadline, then fails as a
+    # failed write does, and the file is left as it was.
+    store_speed 2
+    cp "$KORVANE_REGISTRY" "$WORK/before.reg"
+    hold_lock "$WORK"
+    start_dialog
+    clock
+    pressed=$NOW
+    xdotool key Right Return
+    ERROR=$(wait_for_window korvane)
+    clock
+    waited=$((NOW - pressed))
+    [ "$waited" -ge "$LOCK_DEADLINE_MS" ] || fail "the error box after $waited ms, before the lock's deadline"
+    [ "$waited" -le $((LOCK_DEADLINE_MS + 10000)) ] || fail "the error box only after $waited ms"
+    echo "the error box after $waited ms"
+    [ "$(cat "$WORK/stderr")" = "korvane: cannot write $KORVANE_REGISTRY: another writer kept its folder locked for 3 s" ] ||
+      fail "stderr: $(cat "$WORK/stderr")"
+    cmp -s "$KORVANE_REGISTRY" "$WORK/before.reg" || fail "the file changed: $(cat "$KORVANE_REGISTRY")"
     xdotool windowfocus --sync "$ERROR" key Return
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"

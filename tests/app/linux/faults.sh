@@ -176,6 +176,37 @@ case "$case_name" in
     cmp -s "$KORVANE_REGISTRY" "$WORK/before.reg" || fail "the file changed: $(cat "$KORVANE_REGISTRY")"
     [ "$(ls -A "$WORK/config")" = registry.reg ] || fail "left in the folder: $(ls -A "$WORK/config")"
     ;;
+  registry-not-a-file)
+    # A FIFO (whose opening would wait for a writer) and a link to /dev/zero
+    # (which never ends) in the registry file's place: the saver runs at once
+    # at the default speed, the dialog comes up and its OK fails with the
+    # error box, one line on stderr says why, and the path stays as it was.
+    line="korvane: cannot read $KORVANE_REGISTRY: not a regular file"
+    for kind in fifo zero; do
+      rm -f "$KORVANE_REGISTRY" "$WORK/speed"
+      if [ "$kind" = fifo ]; then mkfifo "$KORVANE_REGISTRY"; else ln -s /dev/zero "$KORVANE_REGISTRY"; fi
+      KORVANE_REPORT_SPEED="$WORK/speed" KORVANE_REPORT_FIRST_FRAME=1 start_program /s
+      wait_for_window KORVANE >/dev/null
+      [ "$(wait_for_speed)" = "speed level 4" ] || fail "$kind: $(cat "$WORK/speed") at the default of 3"
+      wait_for_lit 0 0 1024 768 20000
+      end_with_key
+      [ "$(program_stderr)" = "$line" ] || fail "$kind, saver: stderr: $(cat "$WORK/stderr")"
+
+      start_program /c
+      DIALOG=$(wait_for_window "Velthorn 스크린 세이버 설정변경")
+      xdotool windowfocus --sync "$DIALOG" key Return
+      ERROR=$(wait_for_window korvane)
+      xdotool windowfocus --sync "$ERROR" key Return
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = 0 ] || fail "$kind, dialog: exit status $STATUS"
+      [ "$(cat "$WORK/stderr")" = "$line" ] || fail "$kind, dialog: stderr: $(cat "$WORK/stderr")"
+      if [ "$kind" = fifo ]; then
+        [ -p "$KORVANE_REGISTRY" ] || fail "the FIFO was replaced"
+      else
+        [ "$(readlink "$KORVANE_REGISTRY")" = /dev/zero ] || fail "the link was replaced"
+      fi
+    done
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "ok: fault $case_name"

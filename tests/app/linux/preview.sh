@@ -81,6 +81,16 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
+  registry-fifo)
+    # A FIFO in the registry file's place, whose opening would wait for a
+    # writer: the preview draws its steps all the same.
+    rm "$KORVANE_REGISTRY"
+    mkfifo "$KORVANE_REGISTRY"
+    start_preview
+    wait_for_changes "$HOST" 3
+    [ "$(cat "$WORK/stderr")" = "korvane: cannot read $KORVANE_REGISTRY: not a regular file" ] ||
+      fail "stderr: $(cat "$WORK/stderr")"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "ok: preview $case_name"

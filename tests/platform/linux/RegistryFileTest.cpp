@@ -1,28 +1,37 @@
 // The registry file on disk, and under faults.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "RegistryMessage.h"
 #include "RegistrySample.h"
 #include "TempFolder.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/linux/RegularFile.h"
 #include "platform/vcl/Registry.h"
 
 namespace {
 
+using desktop::MaxSettingsFileBytes;
 using desktop::RegistryFile;
 
 RegValue Dword(uint32_t v) { return DwordValue(v); }
@@ -52,6 +61,31 @@ class Environment {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+const std::string Key = "Software\\Velthorn";
+
+// A file of ours with something of somebody else's in it, which no write may lose.
+const std::string Shared =
+    "Windows Registry Editor Version 5.00\r\n\r\n"
+    "; kept by hand\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Colour\"=\"blue\"\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000003\r\n";
+
+// Files in the folder besides the registry file: temporaries left behind.
+size_t StrayFiles(const TempFolder& folder) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
+    if (entry.path().filename() != "registry.reg") ++count;
+  return count;
+}
+
+std::optional<uint32_t> SpeedIn(const std::string& text) {
+  const std::optional<regfile::Document> document = regfile::Parse(text);
+  if (!document) return std::nullopt;
+  const std::optional<RegValue> value = regfile::FindValue(*document, Key, "Speed");
+  if (!value || value->Data.size() != 4) return std::nullopt;
+  return uint32_t(value->Data[0]) | uint32_t(value->Data[1]) << 8;
+}
 
 // ---- The file on disk -------------------------------------------------------
 
@@ -177,6 +211,110 @@ TEST(RegistryFileTest, WritesThroughASymbolicLink) {
   EXPECT_NE(ReadFile(real).find("dword:00000002"), std::string::npos);
 }
 
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The process's umask for as long as it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(umask(mask)) {}
+  ~Umask() { umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+TEST(RegistryFileTest, ANewFileTakesTheUmaskAndAnOldOneKeepsItsMode) {
+  struct Case {
+    mode_t umask;
+    std::optional<mode_t> old;  // the mode of the file before the write, if there is one
+    mode_t after;
+  };
+  for (const Case& c : {Case{022, std::nullopt, 0644}, Case{077, std::nullopt, 0600}, Case{002, std::nullopt, 0664},
+                        Case{027, std::nullopt, 0640}, Case{077, 0606, 0606}, Case{0, 0600, 0600}}) {
+    std::ostringstream trace;
+    trace << std::oct << "umask " << c.umask << ", before " << (c.old ? *c.old : 0);
+    SCOPED_TRACE(trace.str());
+    TempFolder folder;
+    const std::string path = folder.Path("registry.reg");
+    if (c.old) {
+      WriteFile(path, Shared);
+      ASSERT_EQ(chmod(path.c_str(), *c.old), 0);
+    }
+    const Umask mask(c.umask);
+    ASSERT_TRUE(RegistryFile(path).WriteValue(Key, "Speed", Dword(2)));
+    EXPECT_EQ(ModeOf(path), c.after);
+    EXPECT_EQ(StrayFiles(folder), 0u);
+  }
+}
+
+// As editors do: the link stays, and the file at its end is made.
+TEST(RegistryFileTest, WritesThroughADanglingLinkWhereItsFolderIsThere) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target; the first is the registry's path
+    std::string made;                                        // the file the write makes, empty when it fails
+  };
+  const Case cases[] = {
+      {"absolute", {{"registry.reg", "@/real.reg"}}, "real.reg"},
+      {"relative, into a folder", {{"registry.reg", "data/real.reg"}}, "data/real.reg"},
+      {"a link to a dangling link", {{"registry.reg", "second.reg"}, {"second.reg", "data/real.reg"}}, "data/real.reg"},
+      {"into a folder that is not there", {{"registry.reg", "@/missing/real.reg"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path("data"));
+    auto target = [&](const std::string& link) { return link[0] == '@' ? folder.Root() + link.substr(1) : link; };
+    for (const auto& [name, to] : c.links) std::filesystem::create_symlink(target(to), folder.Path(name));
+    const std::string path = folder.Path("registry.reg");
+    Told told;
+    RegistryFile file(path, told.Reporter());
+    EXPECT_EQ(file.WriteValue(Key, "Speed", Dword(2)), !c.made.empty());
+    for (const auto& [name, to] : c.links) {
+      std::error_code notALink;
+      EXPECT_EQ(std::filesystem::read_symlink(folder.Path(name), notALink), target(to)) << name << ": " << notALink;
+    }
+    if (c.made.empty()) {
+      EXPECT_EQ(told.lines, std::vector<std::string>{"cannot write " + path + ", a link to " + folder.Root() +
+                                                     "/missing/real.reg: No such file or directory"});
+      EXPECT_FALSE(std::filesystem::exists(folder.Path("missing")));
+    } else {
+      EXPECT_EQ(told.lines, std::vector<std::string>{});
+      EXPECT_EQ(SpeedIn(ReadFile(folder.Path(c.made))), 2u);
+      EXPECT_EQ(RegistryFile(path).ReadValue(Key, "Speed"), Dword(2));
+    }
+  }
+}
+
+// Made read-only by its owner, the file is not replaced, not even by root,
+// who may write any file; directly or through a link.
+TEST(RegistryFileTest, AFileItsOwnerMadeReadOnlyIsNotReplaced) {
+  for (const bool throughLink : {false, true}) {
+    SCOPED_TRACE(throughLink ? "through a link" : "directly");
+    TempFolder folder;
+    const std::string real = folder.Path("real.reg");
+    WriteFile(real, Shared);
+    ASSERT_EQ(chmod(real.c_str(), 0444), 0);
+    const std::string path = throughLink ? folder.Path("registry.reg") : real;
+    if (throughLink) std::filesystem::create_symlink(real, path);
+    Told told;
+    RegistryFile file(path, told.Reporter());
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey(Key, true));
+    EXPECT_EQ(MessageOf([&] { reg.WriteInteger("Speed", 4); }), "Failed to set data for 'Speed'");
+    const std::string link = throughLink ? ", a link to " + std::filesystem::canonical(real).string() : "";
+    EXPECT_EQ(told.lines, std::vector<std::string>{"cannot write " + path + link + ": the file is read-only"});
+    EXPECT_EQ(ReadFile(real), Shared);
+    EXPECT_EQ(ModeOf(real), 0444u);
+    EXPECT_EQ(file.ReadValue(Key, "Speed"), Dword(3)) << "it still reads";
+  }
+}
+
 // One operation reads the file once; a write in it still starts from the file
 // as it is now, and the rest of the operation reads what was written.
 TEST(RegistryFileTest, AnOperationReadsTheFileOnceAndWritesStartFromTheFileAsItIs) {
@@ -227,22 +365,6 @@ TEST(RegistryFileTest, AnOpenKeyReadsTheFileOnce) {
 // A full disk, files that are not ours, writers killed at any moment and
 // writers running side by side. Whatever happens, the file parses and holds
 // what was last written in full.
-const std::string Key = "Software\\Velthorn";
-
-// A file of ours with something of somebody else's in it, which no write may lose.
-const std::string Shared =
-    "Windows Registry Editor Version 5.00\r\n\r\n"
-    "; kept by hand\r\n"
-    "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Colour\"=\"blue\"\r\n\r\n"
-    "[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n\"Speed\"=dword:00000003\r\n";
-
-// Files in the folder besides the registry file: temporaries left behind.
-size_t StrayFiles(const TempFolder& folder) {
-  size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
-    if (entry.path().filename() != "registry.reg") ++count;
-  return count;
-}
 
 // Runs body in a child process and gives its exit status (-1 when killed).
 template <typename Body>
@@ -254,12 +376,45 @@ int InChild(Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::optional<uint32_t> SpeedIn(const std::string& text) {
-  const std::optional<regfile::Document> document = regfile::Parse(text);
-  if (!document) return std::nullopt;
-  const std::optional<RegValue> value = regfile::FindValue(*document, Key, "Speed");
-  if (!value || value->Data.size() != 4) return std::nullopt;
-  return uint32_t(value->Data[0]) | uint32_t(value->Data[1]) << 8;
+// Runs body in a child process and gives the text it returned, or nullopt
+// when the child had not ended by the deadline (it is killed then).
+template <typename Body>
+std::optional<std::string> InChildWithin(std::chrono::milliseconds deadline, Body body) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    // Nothing may leave the child but by _exit: the test would go on in it.
+    try {
+      const std::string said = body();
+      _exit(write(pipeEnds[1], said.data(), said.size()) == ssize_t(said.size()) ? 0 : 1);
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  bool ended = false;
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, int(left.count())) == 0) break;
+    char buffer[4096];
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+    said.append(buffer, size_t(got));
+  }
+  close(pipeEnds[0]);
+  if (!ended) kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  if (!ended) return std::nullopt;
+  return said;
 }
 
 TEST(RegistryFaultTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
@@ -312,6 +467,75 @@ TEST(RegistryFaultTest, AFileThatIsNotOursIsNeverWritten) {
     EXPECT_EQ(told.lines,
               std::vector<std::string>{path + " is not in the registry editor's format: it is left as it is"});
   }
+}
+
+// Whatever the path names, the programs read it at once and never hold more
+// than a settings file's worth of it: a FIFO (which would wait for a writer),
+// a device without end, a file too large, one whose size says it is empty.
+// The read gives nothing and one line says why; the write, which reads the
+// old file first, fails the same way and leaves the path as it was.
+void ExpectRefusedAtOnce(const std::string& path, const std::string& why) {
+  struct stat before;
+  ASSERT_EQ(lstat(path.c_str(), &before), 0);
+  // Each takes milliseconds; a read that hangs or floods memory is stopped.
+  const std::optional<std::string> said = InChildWithin(std::chrono::seconds(5), [&] {
+    Told reading, writing;
+    const bool read = RegistryFile(path, reading.Reporter()).ReadValue(Key, "Speed").has_value();
+    const bool written = RegistryFile(path, writing.Reporter()).WriteValue(Key, "Speed", Dword(2));
+    std::string text = read ? "read a value\n" : "read nothing\n";
+    for (const std::string& line : reading.lines) text += line + "\n";
+    text += written ? "written\n" : "not written\n";
+    for (const std::string& line : writing.lines) text += line + "\n";
+    return text;
+  });
+  ASSERT_TRUE(said) << "no answer within 5 s";
+  const std::string line = "cannot read " + path + ": " + why + "\n";
+  EXPECT_EQ(*said, "read nothing\n" + line + "not written\n" + line);
+  struct stat after;
+  ASSERT_EQ(lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
+TEST(RegistryFaultTest, WhatIsNoRegularFileOrTooLargeIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       "not a regular file"},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "not a regular file"},
+      {"a file one byte over 16 MiB",
+       [](const std::string& path) {
+         WriteFile(path, Shared);
+         ASSERT_EQ(truncate(path.c_str(), off_t(MaxSettingsFileBytes) + 1), 0);
+       },
+       "larger than 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string path = folder.Path("registry.reg");
+    c.make(path);
+    ExpectRefusedAtOnce(path, c.why);
+    EXPECT_EQ(StrayFiles(folder), 0u);
+  }
+}
+
+// A regular file whose size (0) says nothing of what it holds: the bound
+// holds while it is read.
+TEST(RegistryFaultTest, AFileThatNeverEndsIsReadOnlyUpToTheBound) {
+  // 8 bytes for each page of the reader's address space, some hundred GiB.
+  const std::string endless = "/proc/self/pagemap";
+  if (access(endless.c_str(), R_OK) != 0) GTEST_SKIP() << endless << " cannot be read here";
+  TempFolder folder;
+  const std::string path = folder.Path("registry.reg");
+  std::filesystem::create_symlink(endless, path);
+  ExpectRefusedAtOnce(path, "larger than 16 MiB");
 }
 
 // The folder on a file system mounted read-only: what is there still reads,
@@ -434,6 +658,99 @@ TEST(RegistryFaultTest, TwoWritersAtOnceLoseNeitherValue) {
   EXPECT_EQ(file.ReadValue(Key, "Speed"), Dword(3));
   EXPECT_EQ(file.ReadValue("Software\\Other", "Colour").has_value(), true);
   EXPECT_EQ(StrayFiles(folder), 0u);
+}
+
+// Another writer that keeps the lock: one that holds it and does nothing, and
+// one stopped (as with kill -STOP) in the middle of its save of a large file.
+// The write waits for it until the deadline and then fails as a failed write
+// does, with one line, and the file stays as it was; once the other writer is
+// gone, a write goes through.
+pid_t HoldTheLock(const TempFolder& folder, const std::string&) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(folder.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(pipeEnds[1], "", 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(pipeEnds[1]);
+  char held;
+  // One byte once the lock is held, or the end of the pipe when it failed.
+  const bool locked = read(pipeEnds[0], &held, 1) == 1;
+  close(pipeEnds[0]);
+  return locked ? child : -1;
+}
+
+pid_t StopAWriterInItsSave(const TempFolder& folder, const std::string& path) {
+  std::string large = Shared;
+  for (int line = 0; large.size() < (size_t(2) << 20); ++line)
+    large += "; filler to make a save take a while, line " + std::to_string(line) + "\r\n";
+  WriteFile(path, large);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    try {
+      RegistryFile file(path);
+      for (uint32_t n = 0;; n = (n + 1) % 6) file.WriteValue(Key, "Speed", Dword(n));
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  // Its temporary copy is there only while it holds the lock: stopped while
+  // the copy is there, it is stopped in its save.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    if (StrayFiles(folder) == 0) continue;
+    kill(writer, SIGSTOP);
+    int status = 0;
+    waitpid(writer, &status, WUNTRACED);
+    if (StrayFiles(folder) > 0) return writer;
+    kill(writer, SIGCONT);
+  }
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  return -1;
+}
+
+TEST(RegistryFaultTest, AWriterThatKeepsTheLockFailsTheWriteAtTheDeadline) {
+  constexpr std::chrono::milliseconds Deadline{300};
+  // For a machine busy with other work.
+  constexpr std::chrono::seconds Margin{10};
+  struct Case {
+    const char* what;
+    pid_t (*hold)(const TempFolder& folder, const std::string& path);
+  };
+  for (const Case& c : {Case{"a process that holds the lock", HoldTheLock},
+                        Case{"a writer stopped in its save", StopAWriterInItsSave}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string path = folder.Path("registry.reg");
+    WriteFile(path, Shared);
+    const pid_t holder = c.hold(folder, path);
+    ASSERT_GT(holder, 0) << "the lock could not be taken";
+    const std::string before = ReadFile(path);
+
+    Told told;
+    RegistryFile file(path, told.Reporter(), Deadline);
+    const auto start = std::chrono::steady_clock::now();
+    std::future<bool> written = std::async(std::launch::async, [&] { return file.WriteValue(Key, "Speed", Dword(1)); });
+    const bool inTime = written.wait_for(Deadline + Margin) == std::future_status::ready;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(inTime) << "the write still waits for the lock";
+    // Let go of the lock either way, so that a write that waits ends.
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(written.get());
+    EXPECT_GE(waited, Deadline) << "no wait for the other writer";
+    EXPECT_EQ(told.lines,
+              std::vector<std::string>{"cannot write " + path + ": another writer kept its folder locked for 300 ms"});
+    EXPECT_TRUE(ReadFile(path) == before) << "the file changed";  // megabytes: no diff
+
+    ASSERT_TRUE(file.WriteValue(Key, "Speed", Dword(1)));
+    EXPECT_EQ(SpeedIn(ReadFile(path)), 1u);
+    EXPECT_EQ(file.ReadValue("Software\\Other", "Colour").has_value(), true);
+    EXPECT_EQ(StrayFiles(folder), 0u) << "what the stopped writer left is cleared";
+  }
 }
 
 }  // namespace
