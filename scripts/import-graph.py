@@ -32,8 +32,9 @@ def folder(path):
 
 
 def include_counts():
-    files = subprocess.run(["git", "-C", ROOT, "ls-files", "*.h", "*.cpp"], capture_output=True, text=True,
-                           check=True).stdout.split()
+    # A file in the middle of a merge is listed once per side: count it once.
+    files = sorted(set(subprocess.run(["git", "-C", ROOT, "ls-files", "*.h", "*.cpp"], capture_output=True,
+                                      text=True, check=True).stdout.split()))
     edges = collections.Counter()
     for path in files:
         if path.startswith(("tests/", "bench/", "fuzz/")):
