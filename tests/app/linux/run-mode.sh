@@ -290,6 +290,29 @@ case "$case_name" in
     wait_until "the window did not shrink with the screen" has_size "$WINDOW" "1280 720"
     wait_until "the page is not fitted between black bars" page_placed 160 0 960 720
     ;;
+  one-saver)
+    # A second saver started while one runs leaves at once, quietly and with
+    # success; a key then ends the one, and after it a saver runs again.
+    start_saver
+    wait_for_frames
+    first=$PROGRAM
+    "$KORVANE" /s >"$WORK/second.out" 2>"$WORK/second.err" &
+    wait_for_exit $!
+    [ "$STATUS" = 0 ] || fail "the second saver: exit status $STATUS"
+    [ ! -s "$WORK/second.err" ] && [ ! -s "$WORK/second.out" ] ||
+      fail "the second saver said: $(cat "$WORK/second.out" "$WORK/second.err")"
+    expect_running "$first" "after the second saver"
+    [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than one saver's window"
+    xdotool key a
+    wait_for_exit "$first"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    : >"$WORK/stderr"
+    start_saver
+    wait_for_frames
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "the saver after: exit status $STATUS"
+    ;;
   twm)
     # A window manager without the full-screen state would frame the window
     # and cut it: it covers the screen by itself, above every other window.
