@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
@@ -18,27 +19,6 @@ namespace {
 // us, short enough not to hold up the saver when another program keeps them.
 constexpr auto GrabPatience = std::chrono::milliseconds(500);
 constexpr auto GrabRetry = std::chrono::milliseconds(50);
-
-// A list property of the root window: atoms or window ids.
-std::vector<unsigned long> RootWindowList(Display* display, const char* name, Atom type) {
-  std::vector<unsigned long> values;
-  const Atom property = XInternAtom(display, name, True);
-  if (property == None) return values;
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, type, &actualType, &format,
-                         &count, &remaining, &data) == Success &&
-      data != nullptr) {
-    if (actualType == type && format == 32) {
-      const auto* items = reinterpret_cast<const unsigned long*>(data);
-      values.assign(items, items + count);
-    }
-    XFree(data);
-  }
-  return values;
-}
 
 // Whether a window manager runs that keeps a window full screen by its state.
 bool WindowManagerHasFullScreenState(Display* display) {

@@ -67,17 +67,24 @@ bool errorSeen = false;
 
 unsigned long Rgb(XImage* image, int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFFul; }
 
-int Host(Display* display, int width, int height) {
+// A white top-level window of ours, mapped; its id printed once it is.
+Window MappedWindow(Display* display, int width, int height, const char* name, long events) {
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width),
                                             unsigned(height), 0, 0, WhitePixel(display, DefaultScreen(display)));
-  XStoreName(display, window, "xprobe host");
-  XSelectInput(display, window, ExposureMask | StructureNotifyMask);
+  XStoreName(display, window, name);
+  XSelectInput(display, window, events | StructureNotifyMask);
   XMapWindow(display, window);
   XEvent event;
   do XNextEvent(display, &event);
   while (event.type != MapNotify);
   std::printf("%lu\n", window);
   std::fflush(stdout);
+  return window;
+}
+
+int Host(Display* display, int width, int height) {
+  const Window window = MappedWindow(display, width, height, "xprobe host", ExposureMask);
+  XEvent event;
   std::signal(SIGTERM, [](int) { stop = 1; });
   // Destroying the window on request is what closing the host means.
   while (!stop) {
@@ -92,16 +99,8 @@ int Host(Display* display, int width, int height) {
 // A window that takes the focus for itself, as a terminal started meanwhile
 // does, and tells every key it gets.
 int Keys(Display* display) {
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0,
-                                            WhitePixel(display, DefaultScreen(display)));
-  XStoreName(display, window, "xprobe keys");
-  XSelectInput(display, window, KeyPressMask | FocusChangeMask | StructureNotifyMask);
-  XMapWindow(display, window);
+  const Window window = MappedWindow(display, 300, 200, "xprobe keys", KeyPressMask | FocusChangeMask);
   XEvent event;
-  do XNextEvent(display, &event);
-  while (event.type != MapNotify);
-  std::printf("%lu\n", window);
-  std::fflush(stdout);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   for (;;) {
     XNextEvent(display, &event);
