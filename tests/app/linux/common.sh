@@ -76,7 +76,7 @@ display_up() {
   return 1
 }
 
-# start_window_manager KIND COMMAND...: runs a window manager until the probe sees it
+# start_window_manager KIND COMMAND...: runs a window manager and waits until the probe sees it
 # manage the screen (KIND as "xprobe wm" says: ewmh, other).
 start_window_manager() {
   "${@:2}" >"$WORK/wm.log" 2>&1 &
