@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
@@ -93,6 +94,15 @@ void X11SaverWindows::Adopt(WindowHandle handle) {
                      XInternAtom(ours_, "_NET_WM_STATE_ABOVE", False)};
     XChangeProperty(ours_, window, XInternAtom(ours_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(states), 2);
+    // SDL bounds a window of fixed size to the size it was made at, and a
+    // window manager (openbox) keeps a full-screen window within those
+    // bounds: after a change of mode it could not fit the new monitor.
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(ours_, window, &hints, &supplied)) {
+      hints.flags &= ~(PMinSize | PMaxSize);
+      XSetWMNormalHints(ours_, window, &hints);
+    }
   } else {
     // A window manager without that state frames the window and cuts it
     // (twm): none is asked, and the window stays above others by itself.
@@ -167,7 +177,7 @@ std::optional<bool> X11SaverWindows::Follow() {
 }
 
 void X11SaverWindows::FollowScreen() {
-  // A window manager fits the windows it keeps full screen to the new screen itself.
+  // A window manager fits the windows it keeps full screen to their monitor itself.
   if (fullScreenState_ || windows_.empty()) return;
   const Window page = Window(windows_.front());
   XWindowAttributes now;

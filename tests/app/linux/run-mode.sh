@@ -10,7 +10,7 @@ case "$case_name" in
   # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
   two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
   # Room to grow: Xvfb's screen never gets larger than it started.
-  screen-change) start_display 1920x1080 ;;
+  screen-change*) start_display 1920x1080 ;;
   *) start_display 1280x720 ;;
 esac
 
@@ -273,9 +273,11 @@ case "$case_name" in
     [ "$DIMMED" -ge 5 ] && [ $((LEAST * 10)) -lt "$FIRST" ] ||
       fail "no fade: brightness from $FIRST down to $LEAST, $DIMMED samples on the way"
     ;;
-  screen-change)
+  screen-change | screen-change-openbox)
     # The display's mode changes while the saver runs: its window follows the
-    # screen, and the page is placed anew with its bars.
+    # screen, and the page is placed anew with its bars. Under a window
+    # manager, that one fits the window, which must let it grow.
+    [ "$case_name" = screen-change ] || start_window_manager ewmh openbox
     output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
     xrandr --newmode 1280x720 0 1280 0 0 0 720 0 0 0
     xrandr --addmode "$output" 1280x720
