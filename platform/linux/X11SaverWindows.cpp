@@ -105,7 +105,7 @@ void X11SaverWindows::Adopt(WindowHandle handle) {
     }
   } else {
     // A window manager without that state frames the window and cuts it
-    // (twm): none is asked, and the window stays above others by itself.
+    // (twm): none is asked, and Follow raises the window again when covered.
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     XChangeWindowAttributes(ours_, window, CWOverrideRedirect, &attributes);
@@ -126,8 +126,9 @@ void X11SaverWindows::Grab() {
   const auto deadline = std::chrono::steady_clock::now() + GrabPatience;
   for (;;) {
     // Owner events: input over another of the saver's windows goes to that window.
-    if (!keyboard_)
+    if (!keyboard_) {
       keyboard_ = XGrabKeyboard(sdl_, page, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    }
     if (!pointer_) {
       pointer_ = XGrabPointer(sdl_, page, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                               GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
