@@ -66,6 +66,10 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
                                  glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {
+    // A second saver started while one runs (a preview click as the idle
+    // timer fires) leaves at once, as a success.
+    const desktop::X11SaverSelection onlySaver(x);
+    if (!onlySaver.Taken()) return;
     desktop::SaverBackend backend(os, x, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   }

@@ -9,7 +9,16 @@
 //  [x] no GPU, other drivers or visuals: scaled into SDL's window surface
 //  [x] a GPU: the page uploaded at its own size, scaled by the GPU
 //  [x] a step every 1/60 s on any monitor (FramePacer)
-//  [x] keys, buttons, motion (one move per turn of the loop) and focus, in order
+//  [x] keys, buttons and motion (one move per turn of the loop) in order; on
+//      X11 the focus's news from our own connection, at the start of a turn
+//  [x] X11: the keyboard and the pointer held while it runs (X11SaverWindows),
+//      so no key reaches a window under it; without them (another program
+//      holds one) another window taking the focus ends it with its fade
+//  [x] X11: full screen by the window manager's state, else (twm, none)
+//      override-redirect, raised again when another window covers it
+//  [x] X11: the page's window on its monitor's new area after a mode change
+//  [ ] the other monitors' black windows after a mode change: they stay put
+//  [x] X11: one saver per screen (X11SaverSelection); a second leaves with 0
 //  [x] the cursor hidden; the display's blanking left free
 //  [x] without a window manager, the keyboard's focus given back at the end
 //  [x] text from the glyphs the program passes in: no font needed
@@ -62,6 +71,7 @@
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ErrorTrap.h"
 #include "platform/linux/X11Preview.h"
+#include "platform/linux/X11SaverSelection.h"
 #include "platform/linux/X11WindowPresenter.h"
 
 namespace desktop {

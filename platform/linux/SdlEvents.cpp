@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/SdlScreen.h"
@@ -50,6 +51,13 @@ SdlEvents::SdlEvents(SdlScreen& screen) : screen_(screen), wakeEvent_(SDL_Regist
 
 void SdlEvents::Poll() {
   window_.BeginTurn();
+  if (const std::optional<bool> focused = screen_.FollowDesktop()) {
+    if (*focused) {
+      window_.FocusGained();
+    } else {
+      FocusLost();
+    }
+  }
   SDL_Event event;
   while (!QuitSignalled() && SDL_PollEvent(&event)) Dispatch(event);
   if (QuitSignalled()) Call(Input.Close);
@@ -64,6 +72,14 @@ bool SdlEvents::FocusComesBack() {
     }
   }
   return false;
+}
+
+void SdlEvents::FocusLost() {
+  if (screen_.FocusLossEnds()) {
+    Call(Input.ExitRequest);
+  } else {
+    window_.FocusLost();
+  }
 }
 
 void SdlEvents::Wait(int64_t timeoutMs) {
@@ -92,7 +108,7 @@ void SdlEvents::Dispatch(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Focus moving between our own windows is no change of activation.
-          if (!FocusComesBack()) window_.FocusLost();
+          if (!FocusComesBack()) FocusLost();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           screen_.Repaint(event.window.windowID);

@@ -49,6 +49,9 @@ class SdlEvents : public EventSource {
   void Dispatch(const SDL_Event& event);
   // Whether a focus event waiting in the queue gives one of our windows the focus.
   bool FocusComesBack();
+  // The focus left the saver's windows: the scene stops, or the saver ends
+  // where keys would now reach the window that took it.
+  void FocusLost();
 
   SdlScreen& screen_;
   uint32_t wakeEvent_;

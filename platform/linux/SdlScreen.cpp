@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -36,20 +35,12 @@ bool DrawsGlInSoftware(SDL_Renderer* renderer) {
   return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
-// Full screen by the window manager's own state, set before the window is
-// mapped: SDL's way of asking for it waits a tenth of a second for the
-// window's size to change, which never happens to a window made at the
-// monitor's size.
-bool AskForFullScreen(SDL_Window* window) {
+// SDL's connection to the X server; null on other video drivers.
+Display* SdlX11Display(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* display = info.info.x11.display;
-  Atom states[] = {XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False),
-                   XInternAtom(display, "_NET_WM_STATE_ABOVE", False)};
-  XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                  PropModeReplace, reinterpret_cast<unsigned char*>(states), 2);
-  return true;
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) return info.info.x11.display;
+  return nullptr;
 }
 
 // The X window of SDL's window; 0 on other video drivers.
@@ -92,6 +83,8 @@ SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A click ends the saver even when it is also what gives the window the focus.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL would take the pointer for a press and let go of it after, and with it of our grab.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // SDL's software renderer writes straight into the window, not through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only a desktop will do: SDL would otherwise try the console or no screen at all.
@@ -121,7 +114,8 @@ bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
   return software;
 }
 
-SdlScreen::SdlScreen(const std::string& title, _XDisplay* x) : softwareOnly_(AcceleratedRendererDrawsInSoftware()) {
+SdlScreen::SdlScreen(const std::string& title, _XDisplay* x)
+    : softwareOnly_(AcceleratedRendererDrawsInSoftware()), ours_(x) {
   // For tests of the surface's way, which other video drivers than X11 take.
   if (const char* surface = std::getenv("KORVANE_SDL_SURFACE"); surface && *surface == '1') x = nullptr;
   std::vector<DisplayArea> areas(size_t(std::max(SDL_GetNumVideoDisplays(), 1)));
@@ -132,6 +126,7 @@ SdlScreen::SdlScreen(const std::string& title, _XDisplay* x) : softwareOnly_(Acc
   }
   page_ = OpenOutput(0, title, x);
   for (int display : BlankedDisplays(areas)) blanks_.push_back(OpenOutput(display, title, x));
+  if (windows_) windows_->Grab();
 
   // A present that waits for the blank is handed the frame early enough to
   // show it on the blank nearest the step's moment.
@@ -142,6 +137,7 @@ SdlScreen::SdlScreen(const std::string& title, _XDisplay* x) : softwareOnly_(Acc
 }
 
 SdlScreen::~SdlScreen() {
+  windows_.reset();
   for (Output& output : blanks_) {
     output.pages.reset();  // done with the window before it goes
     SDL_DestroyWindow(output.window);
@@ -162,9 +158,12 @@ SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title, _
   SDL_GetDisplayBounds(display, &bounds);
   output.window = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (!output.window) throw NoDisplay(SDL_GetError());
-  const bool fullScreen = AskForFullScreen(output.window);
+  if (Display* sdl = ours_ ? SdlX11Display(output.window) : nullptr) {
+    if (!windows_) windows_ = std::make_unique<X11SaverWindows>(sdl, ours_);
+    windows_->Adopt(X11Window(output.window));
+  }
   SDL_ShowWindow(output.window);
-  if (!fullScreen) SDL_SetWindowFullscreen(output.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!windows_) SDL_SetWindowFullscreen(output.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!softwareOnly_) {
     output.pages = std::make_unique<SdlRendererOutput>(output.window, display);
     return output;
@@ -197,6 +196,10 @@ void SdlScreen::Repaint(uint32_t sdlWindowId) {
   }
   if (SDL_GetWindowID(page_.window) == sdlWindowId) page_.pages->Repaint();
 }
+
+std::optional<bool> SdlScreen::FollowDesktop() { return windows_ ? windows_->Follow() : std::nullopt; }
+
+bool SdlScreen::FocusLossEnds() const { return windows_ && !windows_->Grabbed(); }
 
 void SdlScreen::WaitForStep() {
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(pacer_.HandOverAt(Now()))));

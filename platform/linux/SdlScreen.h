@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
 #include "platform/linux/SdlPageOutput.h"
+#include "platform/linux/X11SaverWindows.h"
 
 struct _XDisplay;
 struct SDL_Window;
@@ -45,7 +47,8 @@ std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas);
 class SdlScreen : public Presenter {
  public:
   // Border-less, topmost, on the desktop's current mode (never a mode change).
-  // x may be null: then the window surface serves on X11 too.
+  // x, a connection of our own, may be null: then the window surface serves
+  // on X11 too, and SDL alone looks after the windows.
   SdlScreen(const std::string& title, _XDisplay* x);
   ~SdlScreen() override;
   SdlScreen(const SdlScreen&) = delete;
@@ -64,6 +67,13 @@ class SdlScreen : public Presenter {
   // Whether the page goes straight into the window's memory (no GPU to scale it).
   bool Software() const { return softwareOnly_; }
 
+  // Once a turn, on X11: follows the screen and keeps the windows on top
+  // (X11SaverWindows); the focus's news, since SDL hears none there.
+  std::optional<bool> FollowDesktop();
+  // Whether losing the focus must end the saver: on X11 without the grab,
+  // keys would go to the window that took it, under the saver.
+  bool FocusLossEnds() const;
+
  private:
   struct Output {
     SDL_Window* window = nullptr;
@@ -76,9 +86,11 @@ class SdlScreen : public Presenter {
   // OpenGL drawn by the processor (as on a virtual display) costs a core for
   // what our own scaling does in a fraction of one.
   bool softwareOnly_;
-  Output page_;                 // the first monitor, showing the page
-  std::vector<Output> blanks_;  // the others, black
-  FramePacer pacer_;            // in steady_clock ticks
+  _XDisplay* ours_;
+  std::unique_ptr<X11SaverWindows> windows_;  // on X11
+  Output page_;                               // the first monitor, showing the page
+  std::vector<Output> blanks_;                // the others, black
+  FramePacer pacer_;                          // in steady_clock ticks
 };
 
 }  // namespace desktop

@@ -10,22 +10,30 @@ namespace desktop {
 namespace {
 // A 32-bit window property of the root window, such as _NET_ACTIVE_WINDOW.
 Window RootWindowProperty(Display* display, const char* name) {
+  const std::vector<unsigned long> values = RootWindowList(display, name, XA_WINDOW);
+  return values.size() == 1 ? Window(values.front()) : None;
+}
+}  // namespace
+
+std::vector<unsigned long> RootWindowList(Display* display, const char* name, unsigned long type) {
+  std::vector<unsigned long> values;
   const Atom property = XInternAtom(display, name, True);
-  if (property == None) return None;
-  Atom type = None;
+  if (property == None) return values;
+  Atom actualType = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  Window value = None;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                         &remaining, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, Atom(type), &actualType,
+                         &format, &count, &remaining, &data) == Success &&
       data != nullptr) {
-    if (type == XA_WINDOW && format == 32 && count == 1) value = *reinterpret_cast<Window*>(data);
+    if (actualType == Atom(type) && format == 32) {
+      const auto* items = reinterpret_cast<const unsigned long*>(data);
+      values.assign(items, items + count);
+    }
     XFree(data);
   }
-  return value;
+  return values;
 }
-}  // namespace
 
 std::unique_ptr<X11Connection> X11Connection::Open() {
   ::Display* display = XOpenDisplay(nullptr);

@@ -5,12 +5,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/OsServices.h"
 
 struct _XDisplay;
 
 namespace desktop {
+
+// A 32-bit list property of the root window (atoms, window ids); empty when
+// it is not set or of another type.
+std::vector<unsigned long> RootWindowList(_XDisplay* display, const char* name, unsigned long type);
 
 // A connection of our own to the display named by $DISPLAY.
 class X11Connection {

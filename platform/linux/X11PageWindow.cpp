@@ -128,6 +128,8 @@ X11PageWindow::~X11PageWindow() {
 bool X11PageWindow::SharedMemory() const { return image_ && image_->shared; }
 
 void X11PageWindow::Resize(int32_t width, int32_t height) {
+  // What the window gained holds no bars yet, even where the page stays put.
+  if (width != width_ || height != height_) barsDrawn_ = false;
   width_ = width;
   height_ = height;
 }

@@ -76,6 +76,20 @@ display_up() {
   return 1
 }
 
+# start_window_manager KIND COMMAND...: runs a window manager and waits until the probe sees it
+# manage the screen (KIND as "xprobe wm" says: ewmh, other).
+start_window_manager() {
+  "${@:2}" >"$WORK/wm.log" 2>&1 &
+  WM_PID=$!
+  wait_until "the window manager $2 did not start" window_manager_is "$1"
+}
+
+window_manager_is() {
+  kill -0 "$WM_PID" 2>/dev/null || fail "the window manager ended: $(tail -n 5 "$WORK/wm.log")"
+  SEEN=$("$XPROBE" wm)
+  [ "$SEEN" = "$1" ]
+}
+
 # start_program ARGS...: runs the program in the background; PROGRAM is its pid.
 start_program() {
   "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &

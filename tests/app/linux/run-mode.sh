@@ -9,6 +9,8 @@ case "$case_name" in
   sharp-1080) start_display 1920x1080 ;;
   # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
   two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
+  # Room to grow: Xvfb's screen never gets larger than it started.
+  screen-change*) start_display 1920x1080 ;;
   *) start_display 1280x720 ;;
 esac
 
@@ -27,6 +29,27 @@ wait_for_tick() {
 }
 
 blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
+
+has_size() {
+  SEEN="size $("$XPROBE" size "$1")"
+  [ "$SEEN" = "size $2" ]
+}
+
+is_top() {
+  SEEN="top $("$XPROBE" top)"
+  [ "$SEEN" = "top $1" ]
+}
+
+# page_placed X Y W H: the page lit in that area, centred on the screen, and the bars around it black.
+page_placed() {
+  local x=$1 y=$2 w=$3 h=$4
+  SEEN="$("$XPROBE" lit "$x" "$y" "$w" "$h") lit in the page's place"
+  [ "${SEEN%% *}" -ge 20000 ] && lit_none 0 0 "$x" "$((y + h))" && lit_none "$((x + w))" 0 "$x" "$((y + h))" &&
+    { [ "$y" = 0 ] || { lit_none "$x" 0 "$w" "$y" && lit_none "$x" "$((y + h))" "$w" "$y"; }; }
+}
+
+# keys_taken: the keys the probe's window (xprobe keys) got, on one line.
+keys_taken() { grep -v -x -e focused -e '[0-9]*' "$WORK/keys" | paste -sd ' ' || true; }
 
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
@@ -210,6 +233,108 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ "$("$XPROBE" focus)" = pointer-root ] || fail "the focus after the saver is $("$XPROBE" focus)"
+    ;;
+  hidden-window)
+    # A window that takes the focus while the saver runs (a terminal started
+    # by a timer) stays under it, and the scene stops; the saver holds the
+    # keyboard, so what is typed ends it and none of it reaches that window.
+    start_window_manager ewmh openbox
+    start_saver
+    wait_for_frames
+    "$XPROBE" keys >"$WORK/keys" &
+    wait_until "the probe's window did not take the focus" grep -q -x focused "$WORK/keys"
+    probe=$(head -n 1 "$WORK/keys")
+    wait_for_stillness "$WINDOW"
+    xdotool type secret
+    xdotool key Escape
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    # The saver gone, a key reaches the window, and it is the first.
+    xdotool windowfocus --sync "$probe"
+    xdotool key x
+    wait_until "the probe's window gets no key" grep -q -x x "$WORK/keys"
+    [ "$(keys_taken)" = x ] || fail "the window under the saver got keys: $(keys_taken)"
+    ;;
+  grab-refused)
+    # Another program holds the keyboard as the saver starts: keys could reach
+    # a window that took the focus, so taking it ends the saver, with its fade.
+    "$XPROBE" grab >"$WORK/grab" &
+    grabber=$!
+    wait_until "the probe did not take the keyboard" grep -q grabbed "$WORK/grab"
+    start_host 200 100
+    start_saver
+    wait_for_frames
+    kill "$grabber"
+    follow_brightness "$WINDOW"
+    xdotool windowfocus --sync "$HOST"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    followed_brightness
+    [ "$DIMMED" -ge 5 ] && [ $((LEAST * 10)) -lt "$FIRST" ] ||
+      fail "no fade: brightness from $FIRST down to $LEAST, $DIMMED samples on the way"
+    ;;
+  screen-change | screen-change-openbox)
+    # The display's mode changes while the saver runs: its window follows the
+    # screen, and the page is placed anew with its bars. Under a window
+    # manager, that one fits the window, which must let it grow.
+    [ "$case_name" = screen-change ] || start_window_manager ewmh openbox
+    output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+    xrandr --newmode 1280x720 0 1280 0 0 0 720 0 0 0
+    xrandr --addmode "$output" 1280x720
+    xrandr -s 1280x720
+    start_saver
+    wait_for_frames
+    has_size "$WINDOW" "1280 720" || fail "the window is $SEEN at the start"
+    xrandr -s 1920x1080
+    wait_until "the window did not grow with the screen" has_size "$WINDOW" "1920 1080"
+    wait_until "the page is not at twice its size with bars on every side" page_placed 320 60 1280 960
+    xrandr -s 1280x720
+    wait_until "the window did not shrink with the screen" has_size "$WINDOW" "1280 720"
+    wait_until "the page is not fitted between black bars" page_placed 160 0 960 720
+    ;;
+  one-saver)
+    # A second saver started while one runs leaves at once, quietly and with
+    # success; a key then ends the one, and after it a saver runs again.
+    start_saver
+    wait_for_frames
+    first=$PROGRAM
+    "$KORVANE" /s >"$WORK/second.out" 2>"$WORK/second.err" &
+    wait_for_exit $!
+    [ "$STATUS" = 0 ] || fail "the second saver: exit status $STATUS"
+    [ ! -s "$WORK/second.err" ] && [ ! -s "$WORK/second.out" ] ||
+      fail "the second saver said: $(cat "$WORK/second.out" "$WORK/second.err")"
+    expect_running "$first" "after the second saver"
+    [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than one saver's window"
+    xdotool key a
+    wait_for_exit "$first"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    : >"$WORK/stderr"
+    start_saver
+    wait_for_frames
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "the saver after: exit status $STATUS"
+    ;;
+  twm)
+    # A window manager without the full-screen state would frame the window
+    # and cut it: it covers the screen by itself, above every other window.
+    # Placed without asking, and in the server's one built-in font.
+    {
+      echo RandomPlacement
+      printf '%s "fixed"\n' TitleFont ResizeFont MenuFont IconFont IconManagerFont
+    } >"$WORK/twmrc"
+    start_window_manager other twm -f "$WORK/twmrc"
+    start_saver
+    wait_for_frames
+    [ "$("$XPROBE" place "$WINDOW")" = "0 0 1280 720" ] || fail "window at $("$XPROBE" place "$WINDOW")"
+    is_top "$WINDOW" || fail "the saver is not above every window: $SEEN"
+    wait_until "the page does not fill the screen" page_placed 160 0 960 720
+    start_host 200 100
+    wait_until "the window mapped after the saver is above it" is_top "$WINDOW"
+    wait_until "the page does not show over the window mapped after it" page_placed 160 0 960 720
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   change-password)
     # No password service here: nothing happens.

@@ -22,6 +22,12 @@
 //                           a tenth and nine tenths of FIRST, LAST the last one before it went
 //   xprobe brightness WINDOW  the sum of all colour channels of the window's pixels (every other
 //                           pixel of every other row)
+//   xprobe keys             a window that takes the focus: prints its id, "focused" once it has
+//                           it, then the name of every key pressed in it; lives until killed
+//   xprobe grab             holds the keyboard: prints "grabbed", lives until killed
+//   xprobe top              the topmost shown window on the root window
+//   xprobe wm               "ewmh" while a window manager names itself on the root window, "other"
+//                           while another redirects the root window's children (twm), else "none"
 //   xprobe ping WINDOW N S  sends the window's program N window-manager pings, one after the other,
 //                           each answered as the program reads its events; fails when one is not
 //                           answered within S seconds
@@ -49,7 +55,8 @@ int Usage() {
   std::fputs(
       "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
       "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
-      "              blanked | close WINDOW | fade WINDOW | brightness WINDOW | ping WINDOW N S\n",
+      "              blanked | close WINDOW | fade WINDOW | brightness WINDOW | keys | grab | top | wm |\n"
+      "              ping WINDOW N S\n",
       stderr);
   return 2;
 }
@@ -60,17 +67,24 @@ bool errorSeen = false;
 
 unsigned long Rgb(XImage* image, int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFFul; }
 
-int Host(Display* display, int width, int height) {
+// A white top-level window of ours, mapped; its id printed once it is.
+Window MappedWindow(Display* display, int width, int height, const char* name, long events) {
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width),
                                             unsigned(height), 0, 0, WhitePixel(display, DefaultScreen(display)));
-  XStoreName(display, window, "xprobe host");
-  XSelectInput(display, window, ExposureMask | StructureNotifyMask);
+  XStoreName(display, window, name);
+  XSelectInput(display, window, events | StructureNotifyMask);
   XMapWindow(display, window);
   XEvent event;
   do XNextEvent(display, &event);
   while (event.type != MapNotify);
   std::printf("%lu\n", window);
   std::fflush(stdout);
+  return window;
+}
+
+int Host(Display* display, int width, int height) {
+  const Window window = MappedWindow(display, width, height, "xprobe host", ExposureMask);
+  XEvent event;
   std::signal(SIGTERM, [](int) { stop = 1; });
   // Destroying the window on request is what closing the host means.
   while (!stop) {
@@ -79,6 +93,81 @@ int Host(Display* display, int width, int height) {
   }
   XDestroyWindow(display, window);
   XSync(display, False);
+  return 0;
+}
+
+// A window that takes the focus for itself, as a terminal started meanwhile
+// does, and tells every key it gets.
+int Keys(Display* display) {
+  const Window window = MappedWindow(display, 300, 200, "xprobe keys", KeyPressMask | FocusChangeMask);
+  XEvent event;
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  for (;;) {
+    XNextEvent(display, &event);
+    if (event.type == FocusIn && (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed)) {
+      std::puts("focused");
+    } else if (event.type == KeyPress) {
+      const char* name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+      std::puts(name ? name : "?");
+    }
+    std::fflush(stdout);
+  }
+}
+
+int Grab(Display* display) {
+  if (XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime) !=
+      GrabSuccess)
+    return 1;
+  XSync(display, False);
+  std::puts("grabbed");
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+int Top(Display* display) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 1;
+  Window top = None;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+      top = children[i];
+  }
+  if (children) XFree(children);
+  std::printf("%lu\n", top);
+  return 0;
+}
+
+int WindowManager(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Window checkWindow = None;
+  if (XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType, &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data) {
+    if (count == 1 && format == 32) checkWindow = *reinterpret_cast<Window*>(data);
+    XFree(data);
+  }
+  // The window manager's own window, not one that a window manager gone since left named.
+  XWindowAttributes attributes;
+  tolerateErrors = true;
+  errorSeen = false;
+  const bool checkWindowThere = checkWindow != None && XGetWindowAttributes(display, checkWindow, &attributes);
+  XSync(display, False);
+  tolerateErrors = false;
+  if (checkWindowThere && !errorSeen) {
+    std::puts("ewmh");
+    return 0;
+  }
+  // Only one client may redirect the root window's children: the window manager.
+  XWindowAttributes rootAttributes;
+  XGetWindowAttributes(display, root, &rootAttributes);
+  std::puts(rootAttributes.all_event_masks & SubstructureRedirectMask ? "other" : "none");
   return 0;
 }
 
@@ -379,6 +468,10 @@ int Run(Display* display, int argc, char** argv) {
     std::printf("%lld\n", brightness);
     return 0;
   }
+  if (command == "keys" && argc == 2) return Keys(display);
+  if (command == "grab" && argc == 2) return Grab(display);
+  if (command == "top" && argc == 2) return Top(display);
+  if (command == "wm" && argc == 2) return WindowManager(display);
   if (command == "ping" && argc == 5) return Ping(display, Window(number(2)), int(number(3)), int(number(4)));
   return Usage();
 }
