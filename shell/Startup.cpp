@@ -38,6 +38,18 @@ Switch WithWindow(std::string_view switchText) {
   return {letter, switchText.substr(2)};
 }
 
+// Digits only, within 32 bits.
+std::optional<uint32_t> UnsignedDecimal(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + uint64_t(c - '0');
+    if (value > UINT32_MAX) return std::nullopt;
+  }
+  return uint32_t(value);
+}
+
 }  // namespace
 
 std::optional<int32_t> StrToInt(std::string_view text) {
@@ -80,7 +92,10 @@ std::optional<int32_t> StrToInt(std::string_view text) {
 WindowHandle WindowFromArgument(std::string_view argument) {
   if (argument.size() >= 2 && argument[0] == '0' && (argument[1] == 'x' || argument[1] == 'X'))
     return WindowHandle(StrToInt("$" + std::string(argument.substr(2))).value_or(0));
-  return WindowHandle(StrToInt(argument).value_or(0));
+  if (const std::optional<int32_t> number = StrToInt(argument)) return WindowHandle(*number);
+  // The system writes handles in unsigned decimal, so those above StrToInt's
+  // range come as plain digits too.
+  return UnsignedDecimal(argument).value_or(0);
 }
 
 void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os, TSaverMode withoutArguments) {
