@@ -25,6 +25,9 @@ struct SaverInput {
   // Activation of the program moved to another window, or came back.
   std::function<void()> Deactivated;
   std::function<void()> Activated;
+  // The system ends the saver as any input would: on Windows, another program
+  // took the activation, and keys would go to a window the saver hides.
+  std::function<void()> ExitRequest;
   // The window is asked to close, or a quit signal came: closed at once, without the fade.
   std::function<void()> Close;
 };

@@ -16,6 +16,7 @@ void ConnectSaverInput(SaverInput& input, TKORVANE& form) {
   input.MouseUp = toForm(&TKORVANE::FormMouseUp);
   input.SysCommand = [&form](uint32_t command) { return form.WMSysCommand(command); };
   input.Close = toForm(&TKORVANE::Close);
+  input.ExitRequest = toForm(&TKORVANE::RequestExit);
   // Some systems tell every change of activation, also the one at the start.
   TApplication& application = form.Application;
   input.Deactivated = [&application] {

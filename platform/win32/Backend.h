@@ -10,6 +10,8 @@
 //    form's input (Tab, the form's focus key, not among them); SC_SCREENSAVE
 //    swallowed; the canvas's text from the glyphs the program passes in, so no
 //    font is needed;
+//  - run mode: another program taking the activation ends the saver with its
+//    fade, as any input does, so no key goes to a window under it;
 //  - the speed dialog with the system's controls, laid out from the form design
 //    at the dpi of its monitor, laid out anew when it moves to another scale;
 //  - the preview: the real window class and child window of the given host;

@@ -180,7 +180,9 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATEAPP:
-      call(wParam ? Input.Activated : Input.Deactivated);
+      // Another program in front of a topmost saver would take keys the user
+      // cannot see it take: the saver ends, as the system's own savers do.
+      call(wParam ? Input.Activated : Input.ExitRequest);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT paints all of it

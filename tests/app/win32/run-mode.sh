@@ -46,8 +46,17 @@ case "$1" in
   exit-click) ends_with click 1 ;;
   password-without-check) ends_with key x ;;
   activation)
-    wine "$WINE_PROBE" activation || fail "the loss and return of the activation"
-    ends_with key x
+    wine "$WINE_PROBE" activation || fail "the loss of the activation"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after another window took the activation"
+    ;;
+  another-program)
+    # Started while the saver runs, it takes the focus: the saver must not
+    # stay over it while it takes the keys.
+    wine notepad >/dev/null 2>&1 &
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after notepad started"
+    wait_for_window "Untitled - Notepad" >/dev/null
     ;;
   window)
     wine "$WINE_PROBE" saver || fail "the saver's window"

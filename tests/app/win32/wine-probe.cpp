@@ -3,8 +3,8 @@
 //   wine-probe canvases    the preview's window and screen canvases
 //   wine-probe saver       the running saver's window: topmost over the whole
 //                          virtual screen, SC_SCREENSAVE answered with 1
-//   wine-probe activation  the running saver's scene stops while another
-//                          window is active and moves again when it is back
+//   wine-probe activation  the running saver fades out and goes when a window
+//                          of another program takes the activation
 //   wine-probe tab         the running saver: a posted Tab character leaves it
 //                          running with its scene, then 'x' is posted
 //   wine-probe taken       the running saver has taken every input sent to it
@@ -55,7 +55,8 @@ COLORREF ScreenPixel(int x, int y) {
   return pixel;
 }
 
-HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
+// A window of one colour, not yet shown.
+HWND HiddenWindow(COLORREF colour, int x, int y, int width, int height) {
   static int classes = 0;
   wchar_t name[32];
   wsprintfW(name, L"KorvaneProbe%d", ++classes);
@@ -65,8 +66,12 @@ HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
   windowClass.hbrBackground = CreateSolidBrush(colour);
   windowClass.lpszClassName = name;
   RegisterClassW(&windowClass);
-  HWND window = CreateWindowW(name, L"probe", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
-                              windowClass.hInstance, nullptr);
+  return CreateWindowW(name, L"probe", WS_POPUP, x, y, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
+  HWND window = HiddenWindow(colour, x, y, width, height);
+  ShowWindow(window, SW_SHOW);
   // Shown once its middle has the colour on the screen.
   WaitUntil([&] { return ScreenPixel(x + width / 2, y + height / 2) == colour; });
   return window;
@@ -222,20 +227,6 @@ bool Animating() {
   return WaitUntil([&] { return Screen() != before; });
 }
 
-// Whether the screen comes to stay the same for 700 ms before the deadline.
-bool StandsStill() {
-  std::vector<uint32_t> before = Screen();
-  DWORD since = GetTickCount();
-  return WaitUntil([&] {
-    std::vector<uint32_t> now = Screen();
-    if (now != before) {
-      before = std::move(now);
-      since = GetTickCount();
-    }
-    return GetTickCount() - since >= 700;
-  });
-}
-
 // Returns once the saver has dealt with every message posted to it before:
 // each sent message is answered at the saver's next look at its queue, and
 // the saver takes what waits there before it looks again.
@@ -301,11 +292,9 @@ uint64_t Brightness() {
   return sum;
 }
 
-bool Fade() {
-  HWND saver = FindSaver();
-  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
-  const uint64_t scene = Brightness();
-  PostMessageW(saver, WM_CHAR, 'x', 0);
+// After an exit request: the screen, as bright as scene before, fades to black
+// while the saver's window is still there, and then the window goes.
+bool FadesAndGoes(HWND saver, uint64_t scene) {
   // Between the scene and black while the window is still there.
   bool dimmed = false, black = false;
   for (const DWORD end = GetTickCount() + Deadline; int(end - GetTickCount()) > 0 && IsWindow(saver);) {
@@ -322,6 +311,14 @@ bool Fade() {
   ok &= Check(black, "down to black");
   ok &= Check(!IsWindow(saver), "then the window goes");
   return ok;
+}
+
+bool Fade() {
+  HWND saver = FindSaver();
+  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
+  const uint64_t scene = Brightness();
+  PostMessageW(saver, WM_CHAR, 'x', 0);
+  return FadesAndGoes(saver, scene);
 }
 
 // LOG is the password library's record; its last line must name a check of
@@ -351,21 +348,18 @@ bool Kept(const char* log) {
 
 // ---- activation ---------------------------------------------------------------
 
+// A window of another program's in front would take the keys: the saver ends.
 bool Activation() {
   HWND saver = FindSaver();
   if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
   bool ok = Check(Animating(), "the scene moves");
-  HWND other = SolidWindow(RGB(0, 0, 255), 10, 10, 100, 100);
+  HWND other = HiddenWindow(RGB(0, 0, 255), 10, 10, 100, 100);
+  const uint64_t scene = Brightness();
+  ShowWindow(other, SW_SHOW);
   SetForegroundWindow(other);
-  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == other; }), "another window takes the activation");
-  // The saver has heard of it, then draws nothing more.
-  ok &= Check(Settled(saver), "the saver takes its messages");
-  ok &= Check(StandsStill(), "the scene stands still without the activation");
-  const std::vector<uint32_t> still = Screen();
-  ok &= Check(Settled(saver) && Screen() == still, "and stays so while the saver takes its messages");
-  SetForegroundWindow(saver);
-  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == saver; }), "the saver is active again");
-  ok &= Check(Animating(), "and its scene moves again");
+  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == other || !IsWindow(saver); }),
+              "another window takes the activation");
+  ok &= FadesAndGoes(saver, scene);
   DestroyWindow(other);
   return ok;
 }
