@@ -12,6 +12,8 @@
 //    font is needed;
 //  - run mode: another program taking the activation ends the saver with its
 //    fade, as any input does, so no key goes to a window under it;
+//  - run mode: one saver at a time in the session (SaverSlot, a named mutex):
+//    a second /s leaves at once with 0;
 //  - the speed dialog with the system's controls, laid out from the form design
 //    at the dpi of its monitor, laid out anew when it moves to another scale;
 //  - the preview: the real window class and child window of the given host;
@@ -36,6 +38,7 @@
 #include "platform/win32/ConfigDialog.h"
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/SaverScreen.h"
+#include "platform/win32/SaverSlot.h"
 #include "platform/win32/Win32Os.h"
 #include "platform/win32/Win32Preview.h"
 #include "platform/win32/Win32Registry.h"

@@ -58,6 +58,14 @@ case "$1" in
     [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after notepad started"
     wait_for_window "Untitled - Notepad" >/dev/null
     ;;
+  second-saver)
+    # A second /s while this one runs leaves at once with 0; this one runs on.
+    wine "$KORVANE_SCR" /s >"$WORK/second-stdout" 2>&1 &
+    wait_for_exit $!
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS of the second saver"
+    wine "$WINE_PROBE" taken || fail "the first saver after the second"
+    ends_with key x
+    ;;
   window)
     wine "$WINE_PROBE" saver || fail "the saver's window"
     ends_with key Return
