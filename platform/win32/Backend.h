@@ -12,6 +12,8 @@
 //    font is needed;
 //  - run mode: another program taking the activation ends the saver with its
 //    fade, as any input does, so no key goes to a window under it;
+//  - run mode: a change of the display mode (WM_DISPLAYCHANGE) moves the window
+//    over the new virtual screen and paints it anew, the page placed again;
 //  - run mode: one saver at a time in the session (SaverSlot, a named mutex):
 //    a second /s leaves at once with 0;
 //  - the speed dialog with the system's controls, laid out from the form design

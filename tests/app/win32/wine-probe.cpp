@@ -19,6 +19,9 @@
 //                          foreground (HOW "/c", or "none": no argument), or
 //                          by the window it names ("/c:" and its handle), which
 //                          is disabled until it closes
+//   wine-probe display-change SCR  SCR /s while the display mode changes (in
+//                          a desktop whose modes can change), from 800x600 up
+//                          and back: its window and its page follow each mode
 //   wine-probe resources SCR  the description string 1 and the icon in SCR
 // Exit code 0 when every check held.
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PageImage.h"
 #include "platform/SteadyClock.h"
 #include "platform/headless/Backend.h"
 #include "platform/vcl/Application.h"
@@ -383,6 +387,124 @@ bool Ready(const char* windowClass) {
   return ok;
 }
 
+// ---- a change of the display mode --------------------------------------------
+
+// Starts command; its process, or nullptr.
+HANDLE Start(std::string command) {
+  std::printf("%s\n", command.c_str());
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+// Waits for the process to end by itself; true when it did, with exit code 0.
+bool EndsWithZero(HANDLE process) {
+  const bool ended = WaitForEnd(process, Deadline);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process, &exitCode);
+  if (!ended) TerminateProcess(process, 1);
+  CloseHandle(process);
+  return ended && exitCode == 0;
+}
+
+bool SetMode(int width, int height) {
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = DWORD(width);
+  mode.dmPelsHeight = DWORD(height);
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  const LONG result = ChangeDisplaySettingsW(&mode, 0);
+  std::printf("mode %dx%d: %ld\n", width, height, result);
+  return result == DISP_CHANGE_SUCCESSFUL && GetSystemMetrics(SM_CXSCREEN) == width &&
+         GetSystemMetrics(SM_CYSCREEN) == height;
+}
+
+bool CoversVirtualScreen(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect.left == GetSystemMetrics(SM_XVIRTUALSCREEN) && rect.top == GetSystemMetrics(SM_YVIRTUALSCREEN) &&
+         rect.right - rect.left == GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+         rect.bottom - rect.top == GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
+// What the screen shows in and around the page's place on it.
+struct PageLook {
+  int lit = 0, area = 0;  // pixels of the page's place that are neither black nor the backdrop
+  int backdrop = 0;       // anywhere on the screen
+  int litBars = 0;        // outside the page's place, not black
+
+  // The scene's pages differ; in some phases nearly all black. Those are
+  // fewer than 1 in 200 lit only while it fades in.
+  bool PageShows() const { return lit * 200 > area; }
+  // What is behind the saver may share a colour with the scene here and there.
+  bool NothingBehindShows() const { return backdrop * 100 < area; }
+};
+
+PageLook LookAtPage(COLORREF backdrop) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const PagePlacement place = PlacePage(640, 480, width, height);
+  const uint32_t behind =
+      uint32_t(GetRValue(backdrop)) << 16 | uint32_t(GetGValue(backdrop)) << 8 | GetBValue(backdrop);
+  const std::vector<uint32_t> pixels = ScreenPixels(0, 0, width, height);
+  PageLook look;
+  look.area = place.Width * place.Height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
+      const bool onPage = x >= place.X && x < place.X + place.Width && y >= place.Y && y < place.Y + place.Height;
+      look.backdrop += pixel == behind;
+      if (onPage)
+        look.lit += pixel != 0 && pixel != behind;
+      else
+        look.litBars += pixel != 0;
+    }
+  }
+  return look;
+}
+
+// After a change to width x height: the window covers the new screen, and the
+// page shows where PlacePage puts it there, with black bars and none of the
+// backdrop, which is made as large as the screen behind the saver.
+bool FollowsMode(HWND saver, int width, int height, HWND behind, COLORREF backdrop) {
+  const std::string mode = std::to_string(width) + "x" + std::to_string(height);
+  bool ok = Check(SetMode(width, height), ("the display changes to " + mode).c_str());
+  SetWindowPos(behind, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ok &= Check(WaitUntil([&] { return CoversVirtualScreen(saver); }), ("the window covers " + mode).c_str());
+  PageLook look;
+  const bool placed = WaitUntil([&] {
+    look = LookAtPage(backdrop);
+    return look.PageShows() && look.NothingBehindShows() && look.litBars == 0;
+  });
+  std::printf("page place %d pixels, %d of them lit; %d lit in the bars, %d of the backdrop\n", look.area, look.lit,
+              look.litBars, look.backdrop);
+  ok &= Check(placed, ("the page placed anew on " + mode + ", the bars black").c_str());
+  return ok;
+}
+
+bool DisplayChange(const char* saverPath) {
+  const COLORREF backdrop = RGB(37, 201, 113);
+  bool ok = Check(SetMode(800, 600), "the display starts at 800x600");
+  HWND behind = SolidWindow(backdrop, 0, 0, 800, 600);
+  HANDLE saverProcess = Start("\"" + std::string(saverPath) + "\" /s");
+  if (!Check(saverProcess != nullptr, "the saver starts")) return false;
+  HWND saver = FindSaver();
+  ok &= Check(saver != nullptr, "the saver's window \"KORVANE\"");
+  if (saver) {
+    ok &= Check(WaitUntil([&] { return LookAtPage(backdrop).PageShows(); }), "the scene shows");
+    ok &= FollowsMode(saver, 1024, 768, behind, backdrop);
+    ok &= FollowsMode(saver, 800, 600, behind, backdrop);
+    ok &= Check(Animating(), "the scene goes on");
+    PostMessageW(saver, WM_CHAR, 'x', 0);
+  }
+  ok &= Check(EndsWithZero(saverProcess), "'x' ends the saver with exit code 0");
+  DestroyWindow(behind);
+  return ok;
+}
+
 // ---- the dialog's owner ----------------------------------------------------
 
 bool Owner(const char* saver, const std::string& how) {
@@ -493,7 +615,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: wine-probe wipe|canvases|saver|activation|tab|taken|ready CLASS|fade|kept LOG|owner SCR HOW|"
-                 "resources SCR\n");
+                 "display-change SCR|resources SCR\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -516,6 +638,8 @@ int main(int argc, char** argv) {
     ok = Fade();
   else if (what == "kept" && argc == 3)
     ok = Kept(argv[2]);
+  else if (what == "display-change" && argc == 3)
+    ok = DisplayChange(argv[2]);
   else if (what == "owner" && argc == 4)
     ok = Owner(argv[2], argv[3]);
   else if (what == "resources" && argc == 3)
