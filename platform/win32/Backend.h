@@ -18,6 +18,8 @@
 //    a second /s leaves at once with 0;
 //  - the speed dialog with the system's controls, laid out from the form design
 //    at the dpi of its monitor, laid out anew when it moves to another scale;
+//  - the dialog centred on its owner's monitor (/c, /c:<n>; the primary one
+//    without an owner), at that monitor's dpi;
 //  - the preview: the real window class and child window of the given host;
 //  - the registry under HKEY_CURRENT_USER;
 //  - the system's libraries (MPR.DLL, PASSWORD.CPL) loaded from the system folder;

@@ -26,6 +26,7 @@
 // Exit code 0 when every check held.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -533,6 +534,16 @@ bool Owner(const char* saver, const std::string& how) {
                 how == "/c:" ? "owned by the window it names" : "owned by the window in the foreground at the start");
     ok &= Check(!IsWindowEnabled(owner), "which is disabled while the dialog is open");
     ok &= Check(IsWindowEnabled(owner == front ? named : front) != FALSE, "the other window is not");
+    // Centred on the monitor, not on the owner, which is off the middle here.
+    RECT placed{};
+    GetWindowRect(dialog, &placed);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcMonitor;
+    ok &= Check(std::abs(placed.left + placed.right - area.left - area.right) <= 2 &&
+                    std::abs(placed.top + placed.bottom - area.top - area.bottom) <= 2,
+                "centred on its owner's monitor");
     // The title bar's close box.
     PostMessageW(dialog, WM_CLOSE, 0, 0);
   }
