@@ -388,7 +388,7 @@ bool Ready(const char* windowClass) {
   return ok;
 }
 
-// ---- a change of the display mode --------------------------------------------
+// ---- programs of ours started from here -----------------------------------------
 
 // Starts command; its process, or nullptr.
 HANDLE Start(std::string command) {
@@ -411,6 +411,8 @@ bool EndsWithZero(HANDLE process) {
   CloseHandle(process);
   return ended && exitCode == 0;
 }
+
+// ---- a change of the display mode --------------------------------------------
 
 bool SetMode(int width, int height) {
   DEVMODEW mode{};
@@ -520,12 +522,8 @@ bool Owner(const char* saver, const std::string& how) {
   else if (how != "none")
     command += " " + how;
   HWND owner = how == "/c:" ? named : front;
-  std::printf("%s\n", command.c_str());
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return Check(false, "the saver starts");
+  HANDLE process = Start(command);
+  if (!process) return Check(false, "the saver starts");
   HWND dialog = nullptr;
   WaitUntil([&] { return (dialog = FindWindowW(L"TfrmConfig", nullptr)) != nullptr; });
   ok &= Check(dialog != nullptr, "the dialog opens");
@@ -547,11 +545,7 @@ bool Owner(const char* saver, const std::string& how) {
     // The title bar's close box.
     PostMessageW(dialog, WM_CLOSE, 0, 0);
   }
-  const bool ended = WaitForEnd(process.hProcess, Deadline);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  if (!ended) TerminateProcess(process.hProcess, 1);
-  ok &= Check(ended && exitCode == 0, "the close box ends the dialog with exit code 0");
+  ok &= Check(EndsWithZero(process), "the close box ends the dialog with exit code 0");
   ok &= Check(WaitUntil([&] { return IsWindowEnabled(owner) != FALSE; }), "the owner is enabled again");
   ok &= Check(WaitUntil([&] { return GetForegroundWindow() == owner; }), "and in the foreground");
   DestroyWindow(front);
