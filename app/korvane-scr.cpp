@@ -1,5 +1,6 @@
 // korvane.scr: the screen saver on Windows, every mode the display settings ask for.
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   win32::Win32Os os;
   // As the system's screen-saver library does: no argument opens the dialog.
   ParseCommandLine(Arguments(), os, smConfigure);
+  // One saver at a time: a second one (a preview click as the idle timer
+  // fires) leaves at once, and brings no window to the front over the first.
+  std::optional<win32::SaverSlot> slot;
+  if (SaverMode == smRun && !slot.emplace().Taken()) return 0;
 
   ModeRunners modes;
   modes.Run = [&os] {

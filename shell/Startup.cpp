@@ -37,6 +37,18 @@ Switch WithWindow(std::string_view switchText) {
   return {letter, switchText.substr(2)};
 }
 
+// Digits only, within 32 bits.
+std::optional<uint32_t> UnsignedDecimal(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + uint64_t(c - '0');
+    if (value > UINT32_MAX) return std::nullopt;
+  }
+  return uint32_t(value);
+}
+
 }  // namespace
 
 std::optional<int32_t> StrToInt(std::string_view text) {
@@ -82,7 +94,10 @@ WindowHandle WindowFromArgument(std::string_view argument) {
     hexadecimal += argument.substr(2);
     return WindowHandle(StrToInt(hexadecimal).value_or(0));
   }
-  return WindowHandle(StrToInt(argument).value_or(0));
+  if (const std::optional<int32_t> number = StrToInt(argument)) return WindowHandle(*number);
+  // The system writes handles in unsigned decimal, so those above StrToInt's
+  // range come as plain digits too.
+  return UnsignedDecimal(argument).value_or(0);
 }
 
 void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os, TSaverMode withoutArguments) {

@@ -26,8 +26,9 @@ extern bool IsLibrary;
 // "Configure" verb), elsewhere the saver runs (smRun).
 void ParseCommandLine(const std::vector<std::string>& arguments, OsServices& os, TSaverMode withoutArguments);
 
-// A window named on the command line: StrToInt's forms, or hexadecimal after
-// "0x" as X tools print window ids; 0 for anything else.
+// A window named on the command line: StrToInt's forms, unsigned decimal up to
+// 4294967295 as the system writes handles, or hexadecimal after "0x" as X
+// tools print window ids; 0 for anything else.
 WindowHandle WindowFromArgument(std::string_view argument);
 
 // The run-time's string-to-integer conversion: decimal digits with an optional

@@ -12,10 +12,18 @@
 //      not among them)
 //  [x] system commands to the form first (it swallows SC_SCREENSAVE)
 //  [x] text from the glyphs the program passes in: no font needed
+//  [x] another program taking the activation ends the saver with its fade, so
+//      no key goes to a window under it
+//  [x] a change of the display mode (WM_DISPLAYCHANGE) moves the window over
+//      the new virtual screen and paints it anew, the page placed again
+//  [x] one saver at a time in the session (SaverSlot, a named mutex): a second
+//      /s leaves at once with 0
 //  [ ] a page of its own on each monitor: only the primary one shows the scene
 // Speed dialog
 //  [x] the system's controls, laid out from the form design at its monitor's dpi
 //  [x] laid out anew when it moves to a monitor of another scale
+//  [x] centred on its owner's monitor (/c, /c:<n>; the primary one without an
+//      owner), at that monitor's dpi
 // Preview
 //  [x] the real window class, a child window of the given host
 // Registry
@@ -39,6 +47,7 @@
 #include "platform/win32/ConfigDialog.h"
 #include "platform/win32/MessageEvents.h"
 #include "platform/win32/SaverScreen.h"
+#include "platform/win32/SaverSlot.h"
 #include "platform/win32/Win32Os.h"
 #include "platform/win32/Win32Preview.h"
 #include "platform/win32/Win32Registry.h"

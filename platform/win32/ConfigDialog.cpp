@@ -96,14 +96,26 @@ UINT SystemDpi() {
   return dpi > 0 ? UINT(dpi) : 96;
 }
 
-UINT DpiAt(POINT point) {
+UINT DpiOf(HMONITOR monitor) {
   using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto getDpiForMonitor = SystemCall<GetDpiForMonitorCall>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = 0, y = 0;
-  if (getDpiForMonitor && SUCCEEDED(getDpiForMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY), 0, &x, &y)) &&
-      y > 0)
-    return y;  // MDT_EFFECTIVE_DPI
+  if (getDpiForMonitor && SUCCEEDED(getDpiForMonitor(monitor, 0, &x, &y)) && y > 0) return y;  // MDT_EFFECTIVE_DPI
   return SystemDpi();
+}
+
+// The monitor the dialog opens on: its owner's (the Settings page may be on
+// any monitor), or the primary one without an owner.
+HMONITOR DialogMonitor(HWND owner) {
+  if (owner) return MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST);
+  return MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+}
+
+RECT MonitorArea(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) return info.rcMonitor;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 void AdjustFrame(RECT& frame, DWORD style, DWORD exStyle, UINT dpi) {
@@ -162,13 +174,15 @@ void ConfigDialog::Show(ConfigForm& form, MessageEvents& events) {
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   // Drawn at the dpi of the monitor it opens on, so it is as large and as sharp
   // there as the design is at 96.
-  dpi_ = DpiAt(POINT{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2});
+  const HMONITOR monitor = DialogMonitor(win32::ToHwnd(params.WndParent));
+  dpi_ = DpiOf(monitor);
   RECT frame{0, 0, Scaled(design_.ClientWidth, dpi_), Scaled(design_.ClientHeight, dpi_)};
   AdjustFrame(frame, style, exStyle, dpi_);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  // poScreenCenter: the designed Left and Top give way.
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  // poScreenCenter, on that monitor: the designed Left and Top give way.
+  const RECT area = MonitorArea(monitor);
+  const int left = area.left + (area.right - area.left - width) / 2;
+  const int top = area.top + (area.bottom - area.top - height) / 2;
   window_ = CreateWindowExW(exStyle, DialogClassName, Wide(design_.Caption).c_str(), style, left, top, width, height,
                             ToHwnd(params.WndParent), nullptr, instance, this);
   if (!window_) throw Exception("cannot create the configuration dialog");

@@ -31,6 +31,12 @@ int64_t TicksPerSecond() {
   return frequency.QuadPart;
 }
 
+// Every monitor's area together, which the window covers.
+RECT VirtualScreen() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 // The primary monitor within the window, whose origin is the virtual screen's.
 RECT PrimaryInWindow() {
   const int left = -GetSystemMetrics(SM_XVIRTUALSCREEN), top = -GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -48,9 +54,9 @@ SaverScreen::SaverScreen(const wchar_t* caption) {
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = SaverClassName;
   RegisterClassExW(&windowClass);
-  window_ = CreateWindowExW(WS_EX_TOPMOST, SaverClassName, caption, WS_POPUP, GetSystemMetrics(SM_XVIRTUALSCREEN),
-                            GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                            GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, instance, this);
+  const RECT screen = VirtualScreen();
+  window_ = CreateWindowExW(WS_EX_TOPMOST, SaverClassName, caption, WS_POPUP, screen.left, screen.top,
+                            screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr, instance, this);
   if (!window_) throw Exception("cannot create the saver window");
 
   bitmap_.header.biSize = sizeof bitmap_.header;
@@ -182,8 +188,19 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATEAPP:
-      call(wParam ? Input.Activated : Input.Deactivated);
+      // Another program in front of a topmost saver would take keys the user
+      // cannot see it take: the saver ends, as the system's own savers do.
+      call(wParam ? Input.Activated : Input.ExitRequest);
       return 0;
+    case WM_DISPLAYCHANGE: {
+      // Another mode: the window covers the new screen, and all of it is
+      // painted anew, so no old page stays in what are now the bars.
+      const RECT screen = VirtualScreen();
+      SetWindowPos(window_, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    }
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT paints all of it
     case WM_PAINT: {

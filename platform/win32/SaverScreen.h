@@ -1,7 +1,7 @@
 // The saver's window: topmost and border-less over the whole virtual screen,
-// the page scaled with its aspect kept on the primary monitor, black elsewhere,
-// shown by GDI at the desktop's own mode, a step every 1/60 s on the
-// compositor's frame nearest it.
+// following each change of the display mode, the page scaled with its aspect
+// kept on the primary monitor, black elsewhere, shown by GDI at the desktop's
+// own mode, a step every 1/60 s on the compositor's frame nearest it.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,8 @@ namespace {
 constexpr WindowHandle DisplaySettings = 4242;
 // The Screen Saver Settings page, which names itself in /c:<n>.
 constexpr WindowHandle SettingsPage = 0x3a00007;
+// A page whose handle has the top bit set.
+constexpr WindowHandle HighPage = 0x80000010;
 
 struct ParseCase {
   std::vector<std::string> arguments;
@@ -35,7 +37,7 @@ class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {
     ForegroundAtStart = 999;  // step 1 must clear it
     IsLibrary = false;
     backend.Os.Foreground = DisplaySettings;
-    backend.Os.Windows = {SettingsPage};
+    backend.Os.Windows = {SettingsPage, HighPage};
   }
   headless::Backend backend;
 };
@@ -92,8 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"/p", ""}, smPreview, 0, 0}, ParseCase{{"/p", "$1F"}, smPreview, 31, 0},
         ParseCase{{"/p", "$1f"}, smPreview, 31, 0}, ParseCase{{"/p", "+12"}, smPreview, 12, 0},
         ParseCase{{"/p", "-5"}, smPreview, WindowHandle(-5), 0},
-        ParseCase{{"/p", "2147483647"}, smPreview, 2147483647u, 0}, ParseCase{{"/p", "2147483648"}, smPreview, 0, 0},
-        ParseCase{{"/p", "12 "}, smPreview, 0, 0},
+        ParseCase{{"/p", "2147483647"}, smPreview, 2147483647u, 0}, ParseCase{{"/p", "12 "}, smPreview, 0, 0},
+        // Handles are unsigned 32-bit, and the system writes them in unsigned
+        // decimal: past StrToInt's range they still name their window.
+        ParseCase{{"/p", "2147483648"}, smPreview, 2147483648u, 0},
+        ParseCase{{"/p", "4294967295"}, smPreview, 4294967295u, 0}, ParseCase{{"/p", "4294967296"}, smPreview, 0, 0},
+        ParseCase{{"/p", "99999999999999999999"}, smPreview, 0, 0}, ParseCase{{"/p", "+2147483648"}, smPreview, 0, 0},
+        ParseCase{{"/p:3221225473"}, smPreview, 3221225473u, 0},
+        ParseCase{{"/a", "2147483650"}, smChangePassword, 2147483650u, 0},
+        ParseCase{{"/c:2147483664"}, smConfigure, 0, HighPage}, ParseCase{{"/c:4294967296"}, smConfigure, 0, Fg},
         // Window ids as X tools print them.
         ParseCase{{"/a", "0x10"}, smChangePassword, 16, 0}, ParseCase{{"/p", "0x3a00007"}, smPreview, SettingsPage, 0},
         ParseCase{{"/p", "0XFFFFFFFF"}, smPreview, 0xFFFFFFFFu, 0}, ParseCase{{"/p", "0x"}, smPreview, 0, 0},

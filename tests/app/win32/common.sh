@@ -13,6 +13,9 @@ wine_cleanup() {
   if [ -n "${SCALED:-}" ]; then
     wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
   fi
+  if [ -n "${OWN_DESKTOP:-}" ]; then
+    wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
+  fi
   cleanup
   # Nothing of this test's may live on into the next one, which has another display.
   wineserver -k 2>/dev/null || true
@@ -31,6 +34,18 @@ windows_path() {
 scale_desktop() {
   SCALED=1
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+}
+
+# own_desktop WIDTHxHEIGHT: the programs started after it run in a desktop of
+# Wine's own of that size, whose display modes can change up to it (those of
+# Xvfb cannot).
+own_desktop() {
+  OWN_DESKTOP=1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$1" /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  # The desktop that these calls started is the display's own: until it has
+  # gone with its server, no program would start in the new one.
+  wineserver -w
 }
 
 # start_saver ARGS...: korvane.scr in the background; PROGRAM is its pid.

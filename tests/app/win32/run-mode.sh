@@ -46,7 +46,24 @@ case "$1" in
   exit-click) ends_with click 1 ;;
   password-without-check) ends_with key x ;;
   activation)
-    wine "$WINE_PROBE" activation || fail "the loss and return of the activation"
+    wine "$WINE_PROBE" activation || fail "the loss of the activation"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after another window took the activation"
+    ;;
+  another-program)
+    # Started while the saver runs, it takes the focus: the saver must not
+    # stay over it while it takes the keys.
+    wine notepad >/dev/null 2>&1 &
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS after notepad started"
+    wait_for_window "Untitled - Notepad" >/dev/null
+    ;;
+  second-saver)
+    # A second /s while this one runs leaves at once with 0; this one runs on.
+    wine "$KORVANE_SCR" /s >"$WORK/second-stdout" 2>&1 &
+    wait_for_exit $!
+    [ "$STATUS" -eq 0 ] || fail "exit code $STATUS of the second saver"
+    wine "$WINE_PROBE" taken || fail "the first saver after the second"
     ends_with key x
     ;;
   window)

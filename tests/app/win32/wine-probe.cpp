@@ -3,8 +3,8 @@
 //   wine-probe canvases    the preview's window and screen canvases
 //   wine-probe saver       the running saver's window: topmost over the whole
 //                          virtual screen, SC_SCREENSAVE answered with 1
-//   wine-probe activation  the running saver's scene stops while another
-//                          window is active and moves again when it is back
+//   wine-probe activation  the running saver fades out and goes when a window
+//                          of another program takes the activation
 //   wine-probe tab         the running saver: a posted Tab character leaves it
 //                          running with its scene, then 'x' is posted
 //   wine-probe taken       the running saver has taken every input sent to it
@@ -19,15 +19,20 @@
 //                          foreground (HOW "/c", or "none": no argument), or
 //                          by the window it names ("/c:" and its handle), which
 //                          is disabled until it closes
+//   wine-probe display-change SCR  SCR /s while the display mode changes (in
+//                          a desktop whose modes can change), from 800x600 up
+//                          and back: its window and its page follow each mode
 //   wine-probe resources SCR COPYRIGHT  the description string 1, the icon
 //                          and the version information's copyright in SCR
 // Exit code 0 when every check held.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/PageImage.h"
 #include "platform/SteadyClock.h"
 #include "platform/headless/Backend.h"
 #include "platform/vcl/Application.h"
@@ -56,7 +61,8 @@ COLORREF ScreenPixel(int x, int y) {
   return pixel;
 }
 
-HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
+// A window of one colour, not yet shown.
+HWND HiddenWindow(COLORREF colour, int x, int y, int width, int height) {
   static int classes = 0;
   wchar_t name[32];
   wsprintfW(name, L"KorvaneProbe%d", ++classes);
@@ -66,8 +72,12 @@ HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
   windowClass.hbrBackground = CreateSolidBrush(colour);
   windowClass.lpszClassName = name;
   RegisterClassW(&windowClass);
-  HWND window = CreateWindowW(name, L"probe", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
-                              windowClass.hInstance, nullptr);
+  return CreateWindowW(name, L"probe", WS_POPUP, x, y, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+HWND SolidWindow(COLORREF colour, int x, int y, int width, int height) {
+  HWND window = HiddenWindow(colour, x, y, width, height);
+  ShowWindow(window, SW_SHOW);
   // Shown once its middle has the colour on the screen.
   WaitUntil([&] { return ScreenPixel(x + width / 2, y + height / 2) == colour; });
   return window;
@@ -223,20 +233,6 @@ bool Animating() {
   return WaitUntil([&] { return Screen() != before; });
 }
 
-// Whether the screen comes to stay the same for 700 ms before the deadline.
-bool StandsStill() {
-  std::vector<uint32_t> before = Screen();
-  DWORD since = GetTickCount();
-  return WaitUntil([&] {
-    std::vector<uint32_t> now = Screen();
-    if (now != before) {
-      before = std::move(now);
-      since = GetTickCount();
-    }
-    return GetTickCount() - since >= 700;
-  });
-}
-
 // Returns once the saver has dealt with every message posted to it before:
 // each sent message is answered at the saver's next look at its queue, and
 // the saver takes what waits there before it looks again.
@@ -302,11 +298,9 @@ uint64_t Brightness() {
   return sum;
 }
 
-bool Fade() {
-  HWND saver = FindSaver();
-  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
-  const uint64_t scene = Brightness();
-  PostMessageW(saver, WM_CHAR, 'x', 0);
+// After an exit request: the screen, as bright as scene before, fades to black
+// while the saver's window is still there, and then the window goes.
+bool FadesAndGoes(HWND saver, uint64_t scene) {
   // Between the scene and black while the window is still there.
   bool dimmed = false, black = false;
   for (const DWORD end = GetTickCount() + Deadline; int(end - GetTickCount()) > 0 && IsWindow(saver);) {
@@ -323,6 +317,14 @@ bool Fade() {
   ok &= Check(black, "down to black");
   ok &= Check(!IsWindow(saver), "then the window goes");
   return ok;
+}
+
+bool Fade() {
+  HWND saver = FindSaver();
+  if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
+  const uint64_t scene = Brightness();
+  PostMessageW(saver, WM_CHAR, 'x', 0);
+  return FadesAndGoes(saver, scene);
 }
 
 // LOG is the password library's record; its last line must name a check of
@@ -352,21 +354,18 @@ bool Kept(const char* log) {
 
 // ---- activation ---------------------------------------------------------------
 
+// A window of another program's in front would take the keys: the saver ends.
 bool Activation() {
   HWND saver = FindSaver();
   if (!Check(saver != nullptr, "the saver's window \"KORVANE\"")) return false;
   bool ok = Check(Animating(), "the scene moves");
-  HWND other = SolidWindow(RGB(0, 0, 255), 10, 10, 100, 100);
+  HWND other = HiddenWindow(RGB(0, 0, 255), 10, 10, 100, 100);
+  const uint64_t scene = Brightness();
+  ShowWindow(other, SW_SHOW);
   SetForegroundWindow(other);
-  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == other; }), "another window takes the activation");
-  // The saver has heard of it, then draws nothing more.
-  ok &= Check(Settled(saver), "the saver takes its messages");
-  ok &= Check(StandsStill(), "the scene stands still without the activation");
-  const std::vector<uint32_t> still = Screen();
-  ok &= Check(Settled(saver) && Screen() == still, "and stays so while the saver takes its messages");
-  SetForegroundWindow(saver);
-  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == saver; }), "the saver is active again");
-  ok &= Check(Animating(), "and its scene moves again");
+  ok &= Check(WaitUntil([&] { return GetForegroundWindow() == other || !IsWindow(saver); }),
+              "another window takes the activation");
+  ok &= FadesAndGoes(saver, scene);
   DestroyWindow(other);
   return ok;
 }
@@ -390,6 +389,126 @@ bool Ready(const char* windowClass) {
   return ok;
 }
 
+// ---- programs of ours started from here -----------------------------------------
+
+// Starts command; its process, or nullptr.
+HANDLE Start(std::string command) {
+  std::printf("%s\n", command.c_str());
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+// Waits for the process to end by itself; true when it did, with exit code 0.
+bool EndsWithZero(HANDLE process) {
+  const bool ended = WaitForEnd(process, Deadline);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process, &exitCode);
+  if (!ended) TerminateProcess(process, 1);
+  CloseHandle(process);
+  return ended && exitCode == 0;
+}
+
+// ---- a change of the display mode --------------------------------------------
+
+bool SetMode(int width, int height) {
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = DWORD(width);
+  mode.dmPelsHeight = DWORD(height);
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  const LONG result = ChangeDisplaySettingsW(&mode, 0);
+  std::printf("mode %dx%d: %ld\n", width, height, result);
+  return result == DISP_CHANGE_SUCCESSFUL && GetSystemMetrics(SM_CXSCREEN) == width &&
+         GetSystemMetrics(SM_CYSCREEN) == height;
+}
+
+bool CoversVirtualScreen(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect.left == GetSystemMetrics(SM_XVIRTUALSCREEN) && rect.top == GetSystemMetrics(SM_YVIRTUALSCREEN) &&
+         rect.right - rect.left == GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+         rect.bottom - rect.top == GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
+// What the screen shows in and around the page's place on it.
+struct PageLook {
+  int lit = 0, area = 0;  // pixels of the page's place that are neither black nor the backdrop
+  int backdrop = 0;       // anywhere on the screen
+  int litBars = 0;        // outside the page's place, not black
+
+  // The scene's pages differ; in some phases nearly all black. Those are
+  // fewer than 1 in 200 lit only while it fades in.
+  bool PageShows() const { return lit * 200 > area; }
+  // What is behind the saver may share a colour with the scene here and there.
+  bool NothingBehindShows() const { return backdrop * 100 < area; }
+};
+
+PageLook LookAtPage(COLORREF backdrop) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const PagePlacement place = PlacePage(640, 480, width, height);
+  const uint32_t behind =
+      uint32_t(GetRValue(backdrop)) << 16 | uint32_t(GetGValue(backdrop)) << 8 | GetBValue(backdrop);
+  const std::vector<uint32_t> pixels = ScreenPixels(0, 0, width, height);
+  PageLook look;
+  look.area = place.Width * place.Height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
+      const bool onPage = x >= place.X && x < place.X + place.Width && y >= place.Y && y < place.Y + place.Height;
+      look.backdrop += pixel == behind;
+      if (onPage)
+        look.lit += pixel != 0 && pixel != behind;
+      else
+        look.litBars += pixel != 0;
+    }
+  }
+  return look;
+}
+
+// After a change to width x height: the window covers the new screen, and the
+// page shows where PlacePage puts it there, with black bars and none of the
+// backdrop, which is made as large as the screen behind the saver.
+bool FollowsMode(HWND saver, int width, int height, HWND behind, COLORREF backdrop) {
+  const std::string mode = std::to_string(width) + "x" + std::to_string(height);
+  bool ok = Check(SetMode(width, height), ("the display changes to " + mode).c_str());
+  SetWindowPos(behind, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ok &= Check(WaitUntil([&] { return CoversVirtualScreen(saver); }), ("the window covers " + mode).c_str());
+  PageLook look;
+  const bool placed = WaitUntil([&] {
+    look = LookAtPage(backdrop);
+    return look.PageShows() && look.NothingBehindShows() && look.litBars == 0;
+  });
+  std::printf("page place %d pixels, %d of them lit; %d lit in the bars, %d of the backdrop\n", look.area, look.lit,
+              look.litBars, look.backdrop);
+  ok &= Check(placed, ("the page placed anew on " + mode + ", the bars black").c_str());
+  return ok;
+}
+
+bool DisplayChange(const char* saverPath) {
+  const COLORREF backdrop = RGB(37, 201, 113);
+  bool ok = Check(SetMode(800, 600), "the display starts at 800x600");
+  HWND behind = SolidWindow(backdrop, 0, 0, 800, 600);
+  HANDLE saverProcess = Start("\"" + std::string(saverPath) + "\" /s");
+  if (!Check(saverProcess != nullptr, "the saver starts")) return false;
+  HWND saver = FindSaver();
+  ok &= Check(saver != nullptr, "the saver's window \"KORVANE\"");
+  if (saver) {
+    ok &= Check(WaitUntil([&] { return LookAtPage(backdrop).PageShows(); }), "the scene shows");
+    ok &= FollowsMode(saver, 1024, 768, behind, backdrop);
+    ok &= FollowsMode(saver, 800, 600, behind, backdrop);
+    ok &= Check(Animating(), "the scene goes on");
+    PostMessageW(saver, WM_CHAR, 'x', 0);
+  }
+  ok &= Check(EndsWithZero(saverProcess), "'x' ends the saver with exit code 0");
+  DestroyWindow(behind);
+  return ok;
+}
+
 // ---- the dialog's owner ----------------------------------------------------
 
 bool Owner(const char* saver, const std::string& how) {
@@ -404,12 +523,8 @@ bool Owner(const char* saver, const std::string& how) {
   else if (how != "none")
     command += " " + how;
   HWND owner = how == "/c:" ? named : front;
-  std::printf("%s\n", command.c_str());
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return Check(false, "the saver starts");
+  HANDLE process = Start(command);
+  if (!process) return Check(false, "the saver starts");
   HWND dialog = nullptr;
   WaitUntil([&] { return (dialog = FindWindowW(L"TfrmConfig", nullptr)) != nullptr; });
   ok &= Check(dialog != nullptr, "the dialog opens");
@@ -418,14 +533,20 @@ bool Owner(const char* saver, const std::string& how) {
                 how == "/c:" ? "owned by the window it names" : "owned by the window in the foreground at the start");
     ok &= Check(!IsWindowEnabled(owner), "which is disabled while the dialog is open");
     ok &= Check(IsWindowEnabled(owner == front ? named : front) != FALSE, "the other window is not");
+    // Centred on the monitor, not on the owner, which is off the middle here.
+    RECT placed{};
+    GetWindowRect(dialog, &placed);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcMonitor;
+    ok &= Check(std::abs(placed.left + placed.right - area.left - area.right) <= 2 &&
+                    std::abs(placed.top + placed.bottom - area.top - area.bottom) <= 2,
+                "centred on its owner's monitor");
     // The title bar's close box.
     PostMessageW(dialog, WM_CLOSE, 0, 0);
   }
-  const bool ended = WaitForEnd(process.hProcess, Deadline);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  if (!ended) TerminateProcess(process.hProcess, 1);
-  ok &= Check(ended && exitCode == 0, "the close box ends the dialog with exit code 0");
+  ok &= Check(EndsWithZero(process), "the close box ends the dialog with exit code 0");
   ok &= Check(WaitUntil([&] { return IsWindowEnabled(owner) != FALSE; }), "the owner is enabled again");
   ok &= Check(WaitUntil([&] { return GetForegroundWindow() == owner; }), "and in the foreground");
   DestroyWindow(front);
@@ -513,7 +634,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: wine-probe wipe|canvases|saver|activation|tab|taken|ready CLASS|fade|kept LOG|owner SCR HOW|"
-                 "resources SCR COPYRIGHT\n");
+                 "display-change SCR|resources SCR COPYRIGHT\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -536,6 +657,8 @@ int main(int argc, char** argv) {
     ok = Fade();
   else if (what == "kept" && argc == 3)
     ok = Kept(argv[2]);
+  else if (what == "display-change" && argc == 3)
+    ok = DisplayChange(argv[2]);
   else if (what == "owner" && argc == 4)
     ok = Owner(argv[2], argv[3]);
   else if (what == "resources" && argc == 4)
