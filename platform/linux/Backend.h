@@ -12,6 +12,8 @@
 //  [x] keys, buttons, motion (one move per turn of the loop) and focus, in order
 //  [x] the cursor hidden; the display's blanking left free
 //  [x] without a window manager, the keyboard's focus given back at the end
+//  [x] the end when another program destroys the page's window, X errors on it
+//      recorded, never fatal
 //  [x] text from the glyphs the program passes in: no font needed
 //  [ ] a page of its own on each monitor: only the first shows the scene
 // XScreenSaver hack
@@ -63,6 +65,7 @@
 #include "platform/linux/X11ErrorTrap.h"
 #include "platform/linux/X11Preview.h"
 #include "platform/linux/X11WindowPresenter.h"
+#include "platform/linux/X11WindowWatch.h"
 
 namespace desktop {
 
@@ -79,8 +82,12 @@ class SaverBackend {
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
   KeyboardFocus focusBefore_;
+  // Another program may destroy the window at any moment, and SDL's requests
+  // on it fail until SDL has let go: that ends the run, it is no failure.
+  std::unique_ptr<X11ErrorTrap> ignoreErrors_;
   SdlVideo video_;
   SdlScreen screen_;
+  X11WindowWatch pageWindow_;
   SdlEvents events_{screen_};
   SteadyClock clock_;
 

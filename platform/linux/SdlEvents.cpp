@@ -52,7 +52,7 @@ void SdlEvents::Poll() {
   window_.BeginTurn();
   SDL_Event event;
   while (!QuitSignalled() && SDL_PollEvent(&event)) Dispatch(event);
-  if (QuitSignalled()) Call(Input.Close);
+  if (QuitSignalled() || (WindowDestroyed && WindowDestroyed())) Call(Input.Close);
 }
 
 bool SdlEvents::FocusComesBack() {

@@ -34,6 +34,26 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" != 0 ] || fail "exit status 0 without a display"
     ;;
+  saver-window-destroyed)
+    # Another program destroys the saver's window: during the fade-in, among
+    # the frames, and during the exit's fade. The saver ends as the hack does
+    # when its window goes: status 0, no X error, the keyboard's focus given
+    # back (without a window manager it would be left nowhere).
+    for moment in fade-in frames exit-fade; do
+      start_saver
+      [ "$moment" = fade-in ] || wait_for_frames
+      if [ "$moment" = exit-fade ]; then
+        scene=$("$XPROBE" brightness "$WINDOW")
+        xdotool key a
+        wait_until "no fade after the key" dimmer_than "$WINDOW" $((scene * 8 / 10))
+      fi
+      "$XPROBE" destroy "$WINDOW"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = 0 ] || fail "destroyed at the $moment: exit status $STATUS"
+      [ -z "$(program_stderr)" ] || fail "destroyed at the $moment: stderr: $(cat "$WORK/stderr")"
+      [ "$("$XPROBE" focus)" = pointer-root ] || fail "destroyed at the $moment: the focus is $("$XPROBE" focus)"
+    done
+    ;;
   hack-window-resized-mid-frame)
     # The daemon's window changing size under the hack, faster than it draws:
     # every frame may find another size, and the page must follow it.

@@ -17,6 +17,7 @@
 //   xprobe blanked          1 while the server's screen saver is on, else 0
 //   xprobe focus            the keyboard's focus: a window id, "pointer-root" or "none"
 //   xprobe close WINDOW     asks the window to close, as a window manager's close button does
+//   xprobe destroy WINDOW   destroys the window, which another program made
 //   xprobe fade WINDOW      follows the window's brightness until it is gone: prints the first
 //                           sample at once, then "FIRST MIN DIMMED LAST", DIMMED the samples between
 //                           a tenth and nine tenths of FIRST, LAST the last one before it went
@@ -49,7 +50,7 @@ int Usage() {
   std::fputs(
       "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
       "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
-      "              blanked | close WINDOW | fade WINDOW | brightness WINDOW | ping WINDOW N S\n",
+      "              blanked | close WINDOW | destroy WINDOW | fade WINDOW | brightness WINDOW | ping WINDOW N S\n",
       stderr);
   return 2;
 }
@@ -385,6 +386,11 @@ int main(int argc, char** argv) {
   if (command == "blanked" && argc == 2) return Blanked(display);
   if (command == "focus" && argc == 2) return Focus(display);
   if (command == "close" && argc == 3) return Close(display, Window(number(2)));
+  if (command == "destroy" && argc == 3) {
+    XDestroyWindow(display, Window(number(2)));
+    XSync(display, False);
+    return 0;
+  }
   if (command == "fade" && argc == 3) return Fade(display, Window(number(2)));
   if (command == "brightness" && argc == 3) {
     const long long brightness = Brightness(display, Window(number(2)));
