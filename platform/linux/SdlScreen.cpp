@@ -228,9 +228,11 @@ void SdlScreen::WaitForStep() {
 
 void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
-  if (!page_.pages->Prepare(page, palette)) return;
+  // Paced even with nothing to show (a screen too small for a row of the
+  // page): the frame loop would spin otherwise.
+  const bool prepared = page_.pages->Prepare(page, palette);
   WaitForStep();
-  page_.pages->Show();
+  if (prepared) page_.pages->Show();
 }
 
 }  // namespace desktop
