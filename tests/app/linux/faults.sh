@@ -115,6 +115,23 @@ case "$case_name" in
       end_with_signal
     done
     ;;
+  x-server-gone-at-shm-attach)
+    # The server dies just as the program asks it to attach the image's
+    # shared memory (a preloaded XShmAttach kills it first): the program ends
+    # for want of a display, and no segment it made outlives it.
+    for mode in --root /s; do
+      [ "$mode" = --root ] || start_display 1024x768
+      rm -f "$WORK/attach"
+      LD_PRELOAD="$SERVER_DIES_AT_ATTACH" KORVANE_TEST_SERVER_PID="$XVFB_PID" KORVANE_TEST_ATTACH_SEEN="$WORK/attach" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" start_program "$mode"
+      wait_for_exit "$PROGRAM"
+      [ -e "$WORK/attach" ] || fail "$mode: no segment was attached (exit status $STATUS)"
+      [ "$STATUS" != 0 ] || fail "$mode: exit status 0 without a display"
+      left=$(ipcs -m -p | awk -v pid="$PROGRAM" '$3 == pid { print $1 }')
+      for id in $left; do ipcrm -m "$id"; done
+      [ -z "$left" ] || fail "$mode: shared-memory segments left behind: $left"
+    done
+    ;;
   hack-window-resized-mid-frame)
     # The daemon's window changing size under the hack, faster than it draws:
     # every frame may find another size, and the page must follow it.
