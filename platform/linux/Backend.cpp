@@ -54,6 +54,7 @@ DialogModule& StartedGtk() {
 }
 _XDisplay* PreviewDisplay(X11Connection* x) {
   if (!x) throw NoDisplay("no display to show the preview on");
+  RequirePreviewPixels(x->Display());
   return x->Display();
 }
 }  // namespace

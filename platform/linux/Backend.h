@@ -32,6 +32,8 @@
 // Preview
 //  [x] a child window of the named X window
 //  [x] the screen's pixels for its snapshot
+//  [x] true colour of 16 or 32 bits (15-, 16-, 24- and 30-bit displays)
+//  [ ] colours through a map (8-bit displays): it ends with a message
 //  [ ] a snapshot of one monitor: it copies the whole root window
 // Registry
 //  [x] the registry editor's text file (RegistryFile on platform/RegistryText)

@@ -59,7 +59,22 @@ int Usage() {
 bool tolerateErrors = false;
 bool errorSeen = false;
 
-unsigned long Rgb(XImage* image, int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFFul; }
+// The screen's own pixels, read as 0xRRGGBB whatever its depth.
+const Visual* screenVisual = nullptr;
+
+unsigned long Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;  // not true colour
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long largest = mask >> shift;
+  return (((pixel & mask) >> shift) * 255 + largest / 2) / largest;
+}
+
+unsigned long Rgb(XImage* image, int x, int y) {
+  const unsigned long pixel = XGetPixel(image, x, y);
+  return Channel(pixel, screenVisual->red_mask) << 16 | Channel(pixel, screenVisual->green_mask) << 8 |
+         Channel(pixel, screenVisual->blue_mask);
+}
 
 int Host(Display* display, int width, int height) {
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width),
@@ -352,6 +367,7 @@ int main(int argc, char** argv) {
     std::fputs("xprobe: no display\n", stderr);
     return 1;
   }
+  screenVisual = DefaultVisual(display, DefaultScreen(display));
   XSetErrorHandler([](Display*, XErrorEvent*) -> int {
     if (!tolerateErrors) std::exit(1);
     errorSeen = true;
