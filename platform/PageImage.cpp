@@ -37,9 +37,10 @@ PagePlacement PlacePage(int32_t pageWidth, int32_t pageHeight, int32_t areaWidth
 
 PixelLayout PixelLayout::FromMasks(uint32_t red, uint32_t green, uint32_t blue) {
   PixelLayout layout;
-  layout.RedShift = std::countr_zero(red);
-  layout.GreenShift = std::countr_zero(green);
-  layout.BlueShift = std::countr_zero(blue);
+  const auto topByte = [](uint32_t mask) { return 24 - std::countl_zero(mask); };
+  layout.RedShift = topByte(red);
+  layout.GreenShift = topByte(green);
+  layout.BlueShift = topByte(blue);
   layout.Fill = ~(red | green | blue);
   return layout;
 }

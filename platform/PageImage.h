@@ -33,7 +33,8 @@ struct PixelLayout {
   int32_t GreenShift = 8;
   int32_t BlueShift = 0;
   uint32_t Fill = 0xFF000000u;  // opaque where there is alpha
-  // The layout of 32-bit pixels with these colour masks (8 bits each).
+  // The layout of 32-bit pixels with these colour masks, 8 bits each or more
+  // (10 on a 30-bit display): the colours go in their top 8 bits.
   static PixelLayout FromMasks(uint32_t red, uint32_t green, uint32_t blue);
 };
 

@@ -8,8 +8,13 @@
 namespace desktop {
 
 SaverBackend::SaverBackend(OsServices& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs)
-    : focusBefore_(x), screen_("KORVANE", x ? x->Display() : nullptr), Services{os,     registry, screen_,
-                                                                                glyphs, clock_,   events_} {}
+    : focusBefore_(x),
+      ignoreErrors_(x ? std::make_unique<X11ErrorTrap>(x->Display()) : nullptr),
+      screen_("KORVANE", x ? x->Display() : nullptr),
+      pageWindow_(x ? x->Display() : nullptr, screen_.Handle()),
+      Services{os, registry, screen_, glyphs, clock_, events_} {
+  events_.WindowDestroyed = [this] { return pageWindow_.Destroyed(); };
+}
 
 SaverBackend::~SaverBackend() { focusBefore_.GiveBack(screen_.Handle()); }
 
@@ -49,6 +54,7 @@ DialogModule& StartedGtk() {
 }
 _XDisplay* PreviewDisplay(X11Connection* x) {
   if (!x) throw NoDisplay("no display to show the preview on");
+  RequirePreviewPixels(x->Display());
   return x->Display();
 }
 }  // namespace

@@ -21,6 +21,8 @@
 //  [x] X11: one saver per screen (X11SaverSelection); a second leaves with 0
 //  [x] the cursor hidden; the display's blanking left free
 //  [x] without a window manager, the keyboard's focus given back at the end
+//  [x] the end when another program destroys the page's window, X errors on it
+//      recorded, never fatal
 //  [x] text from the glyphs the program passes in: no font needed
 //  [ ] a page of its own on each monitor: only the first shows the scene
 // XScreenSaver hack
@@ -39,6 +41,8 @@
 // Preview
 //  [x] a child window of the named X window
 //  [x] the screen's pixels for its snapshot
+//  [x] true colour of 16 or 32 bits (15-, 16-, 24- and 30-bit displays)
+//  [ ] colours through a map (8-bit displays): it ends with a message
 //  [ ] a snapshot of one monitor: it copies the whole root window
 // Registry
 //  [x] the registry editor's text file (RegistryFile on platform/RegistryText)
@@ -73,6 +77,7 @@
 #include "platform/linux/X11Preview.h"
 #include "platform/linux/X11SaverSelection.h"
 #include "platform/linux/X11WindowPresenter.h"
+#include "platform/linux/X11WindowWatch.h"
 
 namespace desktop {
 
@@ -89,8 +94,12 @@ class SaverBackend {
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
   KeyboardFocus focusBefore_;
+  // Another program may destroy the window at any moment, and SDL's requests
+  // on it fail until SDL has let go: that ends the run, it is no failure.
+  std::unique_ptr<X11ErrorTrap> ignoreErrors_;
   SdlVideo video_;
   SdlScreen screen_;
+  X11WindowWatch pageWindow_;
   SdlEvents events_{screen_};
   SteadyClock clock_;
 

@@ -60,7 +60,7 @@ void SdlEvents::Poll() {
   }
   SDL_Event event;
   while (!QuitSignalled() && SDL_PollEvent(&event)) Dispatch(event);
-  if (QuitSignalled()) Call(Input.Close);
+  if (QuitSignalled() || (WindowDestroyed && WindowDestroyed())) Call(Input.Close);
 }
 
 bool SdlEvents::FocusComesBack() {

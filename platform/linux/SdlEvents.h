@@ -40,6 +40,9 @@ class SdlEvents : public EventSource {
   SaverInput Input;
   // Off for a window owned by another program, which owns the input too.
   bool TakeInput = true;
+  // Whether another program has destroyed the window, where the owner can
+  // tell (SDL cannot): that closes it.
+  std::function<bool()> WindowDestroyed;
 
   void Poll() override;
   void Wait(int64_t timeoutMs) override;

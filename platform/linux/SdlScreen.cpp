@@ -15,6 +15,7 @@
 #include "platform/linux/SdlRendererOutput.h"
 #include "platform/linux/SdlSurfaceOutput.h"
 #include "platform/linux/SdlX11Output.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
 
@@ -49,6 +50,29 @@ WindowHandle X11Window(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) return WindowHandle(info.info.x11.window);
   return 0;
+}
+
+// SDL hides its window before it destroys it, and waits for the server to
+// report it unmapped. A window another program has destroyed may have had that
+// report read already, without SDL taking note, and none comes again: one of
+// our own stands in for it.
+void DestroyWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) && SDL_GetWindowWMInfo(window, &info) &&
+      info.subsystem == SDL_SYSWM_X11) {
+    Display* display = info.info.x11.display;
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) || trap.Failed()) {
+      XEvent unmapped{};
+      unmapped.xunmap.type = UnmapNotify;
+      unmapped.xunmap.display = display;
+      unmapped.xunmap.event = unmapped.xunmap.window = info.info.x11.window;
+      XPutBackEvent(display, &unmapped);
+    }
+  }
+  SDL_DestroyWindow(window);
 }
 
 bool HasRenderNode() {
@@ -140,10 +164,10 @@ SdlScreen::~SdlScreen() {
   windows_.reset();
   for (Output& output : blanks_) {
     output.pages.reset();  // done with the window before it goes
-    SDL_DestroyWindow(output.window);
+    DestroyWindow(output.window);
   }
   page_.pages.reset();
-  SDL_DestroyWindow(page_.window);
+  DestroyWindow(page_.window);
 }
 
 SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title, _XDisplay* x) {
@@ -207,9 +231,11 @@ void SdlScreen::WaitForStep() {
 
 void SdlScreen::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
-  if (!page_.pages->Prepare(page, palette)) return;
+  // Paced even with nothing to show (a screen too small for a row of the
+  // page): the frame loop would spin otherwise.
+  const bool prepared = page_.pages->Prepare(page, palette);
   WaitForStep();
-  page_.pages->Show();
+  if (prepared) page_.pages->Show();
 }
 
 }  // namespace desktop

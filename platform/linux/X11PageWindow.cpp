@@ -65,14 +65,16 @@ struct X11PageWindow::Image {
     segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
     if (segment.shmid >= 0) {
       segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+      // Marked for removal before the server is asked to attach it (Linux
+      // lets it attach a removed segment): it goes once both sides have let
+      // go, even when the server dies or we are killed while it attaches.
+      shmctl(segment.shmid, IPC_RMID, nullptr);
       if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
         segment.readOnly = False;
         X11ErrorTrap trap(display);
         shared = XShmAttach(display, &segment) && !trap.Failed();
         if (!shared) shmdt(segment.shmaddr);
       }
-      // Removed now, it goes once both sides have let go, even if we are killed.
-      shmctl(segment.shmid, IPC_RMID, nullptr);
     }
     if (shared) return;
     image->data = nullptr;

@@ -6,45 +6,77 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <bit>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/PixelFormat.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
 
 namespace {
 
-// The canvas's own pixels; every change is put on the window at once.
+// Where the visual's pixels hold red, green and blue; for an image of it, how many bytes each takes.
+PixelFormat FormatOf(const Visual& visual, int bytesPerPixel = 4) {
+  return PixelFormat{uint32_t(visual.red_mask), uint32_t(visual.green_mask), uint32_t(visual.blue_mask), bytesPerPixel};
+}
+
+// The canvas's own pixels; every change is put on the window at once, in the
+// window's own pixels (16 bits on a 15- or 16-bit display, 30 of 32 on a 30-bit one).
 struct WindowPixels {
   PixelBuffer pixels;
 };
 
 class WindowCanvas : private WindowPixels, public TCanvas {
  public:
-  WindowCanvas(Display* display, Window window, int32_t width, int32_t height)
+  WindowCanvas(Display* display, Window window, const XWindowAttributes& attributes)
       : TCanvas(pixels), display_(display), window_(window), gc_(XCreateGC(display, window, 0, nullptr)) {
-    pixels.SetSize(width, height);
+    pixels.SetSize(attributes.width, attributes.height);
+    image_ = XCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap, 0, nullptr,
+                          unsigned(attributes.width), unsigned(attributes.height), 32, 0);
+    if (image_ && !FormatOf(*attributes.visual, image_->bits_per_pixel / 8).Supported()) {
+      XDestroyImage(image_);
+      image_ = nullptr;
+    }
+    if (image_) {
+      // Written in our own byte order: Xlib turns it round for a server of the other.
+      image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+      format_ = FormatOf(*attributes.visual, image_->bits_per_pixel / 8);
+      bytes_.resize(size_t(image_->bytes_per_line) * size_t(attributes.height));
+      image_->data = bytes_.data();
+    }
     OnChange = [this](const TRect& area) { Put(area); };
   }
-  ~WindowCanvas() override { XFreeGC(display_, gc_); }
+  ~WindowCanvas() override {
+    if (image_) {
+      image_->data = nullptr;  // the bytes stay ours
+      XDestroyImage(image_);
+    }
+    XFreeGC(display_, gc_);
+  }
 
  private:
   void Put(const TRect& area) {
     const int32_t left = std::max(area.Left, 0), top = std::max(area.Top, 0);
     const int32_t right = std::min(area.Right, pixels.Width), bottom = std::min(area.Bottom, pixels.Height);
-    if (right <= left || bottom <= top) return;
-    // 0x00RRGGBB rows are what a 24-bit TrueColor X server takes as 32-bit pixels.
-    XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), 24, ZPixmap, 0,
-                                 reinterpret_cast<char*>(pixels.Pixels.data()), unsigned(pixels.Width),
-                                 unsigned(pixels.Height), 32, pixels.Width * 4);
-    if (!image) return;
-    XPutImage(display_, window_, gc_, image, left, top, left, top, unsigned(right - left), unsigned(bottom - top));
-    image->data = nullptr;  // the pixels stay ours
-    XDestroyImage(image);
+    if (!image_ || right <= left || bottom <= top) return;
+    for (int32_t y = top; y < bottom; ++y) {
+      ConvertFromRgb(
+          &pixels.At(left, y), size_t(right - left), format_,
+          bytes_.data() + size_t(y) * size_t(image_->bytes_per_line) + size_t(left) * size_t(format_.BytesPerPixel));
+    }
+    XPutImage(display_, window_, gc_, image_, left, top, left, top, unsigned(right - left), unsigned(bottom - top));
     XFlush(display_);
   }
 
   Display* display_;
   Window window_;
   GC gc_;
+  XImage* image_ = nullptr;
+  PixelFormat format_;
+  std::vector<char> bytes_;
 };
 
 // The screen as it is now, for the snapshot; drawing on it changes nothing.
@@ -58,13 +90,27 @@ class ScreenCanvas : private WindowPixels, public TCanvas {
     XImage* image =
         XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image) return;
+    const PixelFormat format = FormatOf(*attributes.visual);
     for (int32_t y = 0; y < attributes.height; ++y)
-      for (int32_t x = 0; x < attributes.width; ++x) pixels.At(x, y) = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu;
+      for (int32_t x = 0; x < attributes.width; ++x) pixels.At(x, y) = format.ToRgb(uint32_t(XGetPixel(image, x, y)));
     XDestroyImage(image);
   }
 };
 
 }  // namespace
+
+void RequirePreviewPixels(Display* display) {
+  Visual* visual = DefaultVisual(display, DefaultScreen(display));
+  const int depth = DefaultDepth(display, DefaultScreen(display));
+  XImage* image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, 1, 1, 32, 0);
+  const int bytesPerPixel = image ? image->bits_per_pixel / 8 : 0;
+  if (image) XDestroyImage(image);
+  const bool colours = visual->c_class == TrueColor || visual->c_class == DirectColor;
+  if (!colours || !FormatOf(*visual, bytesPerPixel).Supported()) {
+    throw std::runtime_error("the display's pixels (depth " + std::to_string(depth) +
+                             ") are not true colour of 16 or 32 bits, which is all the preview draws in");
+  }
+}
 
 // ---- PipeEvents -------------------------------------------------------------
 
@@ -145,7 +191,7 @@ std::unique_ptr<TCanvas> X11PreviewWindows::GetDC(WindowHandle window) {
   X11ErrorTrap trap(display_);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display_, Window(window), &attributes) || trap.Failed()) return nullptr;
-  return std::make_unique<WindowCanvas>(display_, Window(window), attributes.width, attributes.height);
+  return std::make_unique<WindowCanvas>(display_, Window(window), attributes);
 }
 
 bool X11PreviewWindows::Translate(const XEvent& event, TMsg& message) {

@@ -35,6 +35,10 @@ class PipeEvents : public EventSource {
   int pipe_[2] = {-1, -1};
 };
 
+// Throws where the screen's pixels are not true colour of 16 or 32 bits, the
+// only ones the preview draws in.
+void RequirePreviewPixels(_XDisplay* display);
+
 class X11PreviewWindows : public PreviewWindows {
  public:
   X11PreviewWindows(_XDisplay* display, PipeEvents& events, std::function<void()> runHandedOverCalls);

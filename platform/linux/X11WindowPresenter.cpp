@@ -55,9 +55,11 @@ void X11WindowPresenter::TakePendingEvents() {
 void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
   TakePendingEvents();
-  if (!pages_.Prepare(page, palette)) return;
+  // Paced even with nothing to show (a window too small for a row of the
+  // page, or gone): the frame loop would spin otherwise.
+  const bool prepared = pages_.Prepare(page, palette);
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(pacer_.HandOverAt(Now()))));
-  pages_.Show();
+  if (prepared) pages_.Show();
 }
 
 }  // namespace desktop

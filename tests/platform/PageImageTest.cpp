@@ -62,6 +62,8 @@ TEST(ExpandPalette, LayoutOfOtherMasks) {
   EXPECT_EQ(ExpandPalette(palette, PixelLayout::FromMasks(0x000000FF, 0x0000FF00, 0x00FF0000))[7], 0xFF563412u);
   // Colours in the upper three bytes, the lowest one filled.
   EXPECT_EQ(ExpandPalette(palette, PixelLayout::FromMasks(0xFF000000, 0x00FF0000, 0x0000FF00))[7], 0x123456FFu);
+  // Ten bits each (a 30-bit display): the colours in their top eight, the two bits above filled.
+  EXPECT_EQ(ExpandPalette(palette, PixelLayout::FromMasks(0x3FF00000, 0x000FFC00, 0x000003FF))[7], 0xC4834158u);
 }
 
 PixelPalette Distinct() {

@@ -63,6 +63,8 @@ clock() {
 # any connection still being set up, so a probe leaving as the program connects
 # would end the program with "no display" (a desktop always has clients).
 start_display() {
+  # A display started before has left its number there.
+  rm -f "$WORK/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" "${@:2}" -noreset -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_until "Xvfb did not start" display_up

@@ -3,7 +3,10 @@
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
-start_display 1024x768
+case "$case_name" in
+  one-pixel-screen) start_display 1x1 ;;
+  *) start_display 1024x768 ;;
+esac
 
 start_saver() {
   KORVANE_REPORT_FIRST_FRAME=1 start_program /s
@@ -29,6 +32,46 @@ end_with_key() {
 # time of change, or nothing when there is no PATH.
 tree_of() { find "$1" -printf '%y %m %s %C@ %p\n' 2>/dev/null | sort || true; }
 
+# cpu_ticks PID: the user and system time the process has used, in clock ticks.
+cpu_ticks() {
+  local stat fields
+  stat=$(<"/proc/$1/stat")
+  # Past the command's name, which may hold spaces: the fields from the state on.
+  read -r -a fields <<<"${stat##*) }"
+  echo $((fields[11] + fields[12]))
+}
+
+# expect_paced WHAT: the program's frame loop waits for each step: over three
+# seconds of wall time it uses under half a core, where a loop that never
+# waits uses all of one (a waiting one about 1 %, several times that under the
+# sanitizers). A busy machine only lowers the share. Prints it.
+expect_paced() {
+  local hz before start used elapsed share
+  hz=$(getconf CLK_TCK)
+  before=$(cpu_ticks "$PROGRAM")
+  clock
+  start=$NOW
+  elapsed=0
+  # The stretch measured, not a wait for anything: the program is sampled until it has passed.
+  while [ "$elapsed" -lt 3000 ]; do
+    expect_running "$PROGRAM" "$1"
+    sleep 0.1
+    clock
+    elapsed=$((NOW - start))
+  done
+  used=$((($(cpu_ticks "$PROGRAM") - before) * 1000 / hz))
+  share="$((used * 100 / elapsed)).$((used * 1000 / elapsed % 10)) % of a core"
+  echo "$1: $share over $elapsed ms"
+  [ $((used * 2)) -lt "$elapsed" ] || fail "$1: $share: the frame loop does not wait"
+}
+
+# end_with_signal: SIGTERM ends the program with status 0.
+end_with_signal() {
+  kill -TERM "$PROGRAM"
+  wait_for_exit "$PROGRAM"
+  [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+}
+
 case "$case_name" in
   x-server-gone)
     # The display going away must end the saver, not leave it hanging.
@@ -37,6 +80,61 @@ case "$case_name" in
     kill -KILL "$XVFB_PID"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" != 0 ] || fail "exit status 0 without a display"
+    ;;
+  saver-window-destroyed)
+    # Another program destroys the saver's window: during the fade-in, among
+    # the frames, and during the exit's fade. The saver ends as the hack does
+    # when its window goes: status 0, no X error, the keyboard's focus given
+    # back (without a window manager it would be left nowhere).
+    for moment in fade-in frames exit-fade; do
+      start_saver
+      [ "$moment" = fade-in ] || wait_for_frames
+      if [ "$moment" = exit-fade ]; then
+        scene=$("$XPROBE" brightness "$WINDOW")
+        xdotool key a
+        wait_until "no fade after the key" dimmer_than "$WINDOW" $((scene * 8 / 10))
+      fi
+      "$XPROBE" destroy "$WINDOW"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = 0 ] || fail "destroyed at the $moment: exit status $STATUS"
+      [ -z "$(program_stderr)" ] || fail "destroyed at the $moment: stderr: $(cat "$WORK/stderr")"
+      [ "$("$XPROBE" focus)" = pointer-root ] || fail "destroyed at the $moment: the focus is $("$XPROBE" focus)"
+    done
+    ;;
+  one-pixel-wide-window)
+    # A window a pixel wide holds no row of the page: nothing is drawn, and
+    # the frame loop still waits for each step.
+    for size in 1x480 1x1; do
+      start_host "${size%x*}" "${size#*x}"
+      start_hack -window-id "$HOST"
+      expect_paced "--window-id of a $size window"
+      end_with_signal
+      kill "$HOST_PID"
+    done
+    ;;
+  one-pixel-screen)
+    for mode in /s --root; do
+      start_hack "$mode"
+      expect_paced "$mode on a 1 x 1 screen"
+      end_with_signal
+    done
+    ;;
+  x-server-gone-at-shm-attach)
+    # The server dies just as the program asks it to attach the image's
+    # shared memory (a preloaded XShmAttach kills it first): the program ends
+    # for want of a display, and no segment it made outlives it.
+    for mode in --root /s; do
+      [ "$mode" = --root ] || start_display 1024x768
+      rm -f "$WORK/attach"
+      LD_PRELOAD="$SERVER_DIES_AT_ATTACH" KORVANE_TEST_SERVER_PID="$XVFB_PID" KORVANE_TEST_ATTACH_SEEN="$WORK/attach" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" start_program "$mode"
+      wait_for_exit "$PROGRAM"
+      [ -e "$WORK/attach" ] || fail "$mode: no segment was attached (exit status $STATUS)"
+      [ "$STATUS" != 0 ] || fail "$mode: exit status 0 without a display"
+      left=$(ipcs -m -p | awk -v pid="$PROGRAM" '$3 == pid { print $1 }')
+      for id in $left; do ipcrm -m "$id"; done
+      [ -z "$left" ] || fail "$mode: shared-memory segments left behind: $left"
+    done
     ;;
   hack-window-resized-mid-frame)
     # The daemon's window changing size under the hack, faster than it draws:

@@ -3,7 +3,11 @@
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
-start_display 1024x768
+case "$case_name" in
+  # The display's depth after the last dash: 16 and 15 bits in pixels of two bytes, 30 in four.
+  wipe-depth-* | not-true-colour-depth-*) start_display 1024x768 -screen 0 "1024x768x${case_name##*-}" ;;
+  *) start_display 1024x768 ;;
+esac
 # Stored speed 2: a wipe step every 100 ms.
 store_speed 2
 BLACK_ROW="000000*152"
@@ -49,6 +53,22 @@ case "$case_name" in
     start_preview
     wait_until "no red line below a black row 0" wipe_shown
     screenshot preview
+    ;;
+  wipe-depth-*)
+    # The same in the display's own pixels (the probe reads them as 8-bit colours).
+    start_preview
+    wait_until "no red line below a black row 0" wipe_shown
+    screenshot "preview-${case_name#wipe-}"
+    ;;
+  not-true-colour-depth-*)
+    # Pixels through a colour map: one line says the preview cannot draw in them.
+    start_host 152 112
+    start_program /p "$HOST"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 1 ] || fail "exit status $STATUS"
+    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    grep -q '^korvane: the display.s pixels (depth 8) are not true colour' "$WORK/stderr" ||
+      fail "stderr: $(cat "$WORK/stderr")"
     ;;
   expose)
     # A step every half second: the red line stays far above row 60 meanwhile.

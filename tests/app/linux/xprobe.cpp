@@ -17,6 +17,7 @@
 //   xprobe blanked          1 while the server's screen saver is on, else 0
 //   xprobe focus            the keyboard's focus: a window id, "pointer-root" or "none"
 //   xprobe close WINDOW     asks the window to close, as a window manager's close button does
+//   xprobe destroy WINDOW   destroys the window, which another program made
 //   xprobe fade WINDOW      follows the window's brightness until it is gone: prints the first
 //                           sample at once, then "FIRST MIN DIMMED LAST", DIMMED the samples between
 //                           a tenth and nine tenths of FIRST, LAST the last one before it went
@@ -55,8 +56,8 @@ int Usage() {
   std::fputs(
       "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
       "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
-      "              blanked | close WINDOW | fade WINDOW | brightness WINDOW | keys | grab | top | wm |\n"
-      "              ping WINDOW N S\n",
+      "              blanked | close WINDOW | destroy WINDOW | fade WINDOW | brightness WINDOW | keys | grab |\n"
+      "              top | wm | ping WINDOW N S\n",
       stderr);
   return 2;
 }
@@ -65,7 +66,22 @@ int Usage() {
 bool tolerateErrors = false;
 bool errorSeen = false;
 
-unsigned long Rgb(XImage* image, int x, int y) { return XGetPixel(image, x, y) & 0xFFFFFFul; }
+// The screen's own pixels, read as 0xRRGGBB whatever its depth.
+const Visual* screenVisual = nullptr;
+
+unsigned long Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;  // not true colour
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long largest = mask >> shift;
+  return (((pixel & mask) >> shift) * 255 + largest / 2) / largest;
+}
+
+unsigned long Rgb(XImage* image, int x, int y) {
+  const unsigned long pixel = XGetPixel(image, x, y);
+  return Channel(pixel, screenVisual->red_mask) << 16 | Channel(pixel, screenVisual->green_mask) << 8 |
+         Channel(pixel, screenVisual->blue_mask);
+}
 
 // A white top-level window of ours, mapped; its id printed once it is.
 Window MappedWindow(Display* display, int width, int height, const char* name, long events) {
@@ -461,6 +477,11 @@ int Run(Display* display, int argc, char** argv) {
   if (command == "blanked" && argc == 2) return Blanked(display);
   if (command == "focus" && argc == 2) return Focus(display);
   if (command == "close" && argc == 3) return Close(display, Window(number(2)));
+  if (command == "destroy" && argc == 3) {
+    XDestroyWindow(display, Window(number(2)));
+    XSync(display, False);
+    return 0;
+  }
   if (command == "fade" && argc == 3) return Fade(display, Window(number(2)));
   if (command == "brightness" && argc == 3) {
     const long long brightness = Brightness(display, Window(number(2)));
@@ -485,6 +506,7 @@ int main(int argc, char** argv) {
     std::fputs("xprobe: no display\n", stderr);
     return 1;
   }
+  screenVisual = DefaultVisual(display, DefaultScreen(display));
   XSetErrorHandler([](Display*, XErrorEvent*) -> int {
     if (!tolerateErrors) std::exit(1);
     errorSeen = true;
