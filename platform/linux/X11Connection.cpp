@@ -15,6 +15,12 @@ Window RootWindowProperty(Display* display, const char* name) {
 }
 }  // namespace
 
+void SelectMoreInput(Display* display, Window window, long mask) {
+  XWindowAttributes attributes;
+  const long selected = XGetWindowAttributes(display, window, &attributes) ? attributes.your_event_mask : 0;
+  XSelectInput(display, window, selected | mask);
+}
+
 std::vector<unsigned long> RootWindowList(Display* display, const char* name, unsigned long type) {
   std::vector<unsigned long> values;
   const Atom property = XInternAtom(display, name, True);

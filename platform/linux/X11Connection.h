@@ -17,6 +17,10 @@ namespace desktop {
 // it is not set or of another type.
 std::vector<unsigned long> RootWindowList(_XDisplay* display, const char* name, unsigned long type);
 
+// Adds mask to the events this connection hears of window: a connection has
+// one mask per window, and each watch on it asks for its own events.
+void SelectMoreInput(_XDisplay* display, unsigned long window, long mask);
+
 // A connection of our own to the display named by $DISPLAY.
 class X11Connection {
  public:

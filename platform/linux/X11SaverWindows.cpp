@@ -110,7 +110,7 @@ void X11SaverWindows::Adopt(WindowHandle handle) {
     attributes.override_redirect = True;
     XChangeWindowAttributes(ours_, window, CWOverrideRedirect, &attributes);
   }
-  XSelectInput(ours_, window, FocusChangeMask | VisibilityChangeMask);
+  SelectMoreInput(ours_, window, FocusChangeMask | VisibilityChangeMask);
   XSync(ours_, False);
   XWindowAttributes sdlSide;
   if (XGetWindowAttributes(sdl_, window, &sdlSide)) {

@@ -2,10 +2,12 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/linux/X11Connection.h"
+
 namespace desktop {
 
 X11WindowWatch::X11WindowWatch(Display* display, WindowHandle window) : display_(display), window_(window) {
-  if (display_ && window_) XSelectInput(display_, Window(window_), StructureNotifyMask);
+  if (display_ && window_) SelectMoreInput(display_, Window(window_), StructureNotifyMask);
 }
 
 bool X11WindowWatch::Destroyed() {
