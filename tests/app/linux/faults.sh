@@ -49,7 +49,8 @@ case "$case_name" in
     wait_for_changes "$HOST" 3
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
-    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    # Ended by the signal, as the daemon expects of a hack.
+    [ "$STATUS" = 143 ] || fail "exit status $STATUS"
     ;;
   hack-window-destroyed-mid-frame)
     # The window goes while the hack draws into it, at several moments.

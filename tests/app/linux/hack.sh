@@ -47,6 +47,28 @@ daemon_activated() {
 page_beside_bars() { lit_none 0 0 133 100 && lit_none 267 0 133 100 && page_shows "$HOST" 50; }
 page_between_bars_above_below() { lit_none 0 0 100 112 && lit_none 0 188 100 112 && page_shows "$HOST" 150; }
 
+# killed_by SIGNAL: the status of a process that signal ended.
+killed_by() { echo $((128 + $(kill -l "$1"))); }
+
+# refused MESSAGE [plain] ARGS...: the program given ARGS ends at once with status 1,
+# MESSAGE as the first line of its stderr and then the usage (none with plain).
+refused() {
+  local message=$1 usage=1
+  shift
+  [ "$1" != plain ] || { usage=0 && shift; }
+  STATUS=0
+  # Bounded: taken for the saver's switch, it would run on.
+  timeout "$DEADLINE" "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" || STATUS=$?
+  [ "$STATUS" = 1 ] || fail "$*: exit status $STATUS"
+  [ "$(head -n 1 "$WORK/stderr")" = "korvane: $message" ] || fail "$*: stderr: $(cat "$WORK/stderr")"
+  if [ "$usage" = 1 ]; then
+    grep -q "^usage: korvane" "$WORK/stderr" || fail "$*: no usage on stderr"
+  else
+    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "$*: stderr: $(cat "$WORK/stderr")"
+  fi
+  [ ! -s "$WORK/stdout" ] || fail "$*: stdout: $(cat "$WORK/stdout")"
+}
+
 case "$case_name" in
   window-id)
     start_host 400 300
@@ -60,7 +82,25 @@ case "$case_name" in
     wait_until "no page between black bars left and right" page_beside_bars
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
-    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ "$STATUS" = "$(killed_by TERM)" ] || fail "exit status $STATUS"
+    ;;
+  leading-zero)
+    # Decimal, as /p takes it: a leading zero makes no octal number.
+    start_host 320 240
+    start_hack -window-id "0$HOST"
+    wait_for_lit 0 0 320 240 2000
+    ;;
+  signals)
+    # Each ends the hack, which then dies by it, as the daemon expects of a
+    # hack it stopped (an exit with 0 it logs as abnormal).
+    start_host 320 240
+    for signal in TERM INT HUP; do
+      start_hack -window-id "$HOST"
+      kill -"$signal" "$PROGRAM"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = "$(killed_by "$signal")" ] || fail "SIG$signal: exit status $STATUS"
+      : >"$WORK/stderr"
+    done
     ;;
   root-sharp-1080)
     KORVANE_REPORT_FIRST_FRAME=1 start_program -root
@@ -78,7 +118,7 @@ case "$case_name" in
     wait_until "no page between black bars above and below after the resize" page_between_bars_above_below
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
-    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ "$STATUS" = "$(killed_by TERM)" ] || fail "exit status $STATUS"
     ;;
   environment)
     # The daemon's window wins over -root.
@@ -104,10 +144,23 @@ case "$case_name" in
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   bad-speed)
-    STATUS=0
-    "$KORVANE" -root -speed 9 >"$WORK/stdout" 2>"$WORK/stderr" || STATUS=$?
-    [ "$STATUS" = 1 ] || fail "exit status $STATUS"
-    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    refused "-speed takes 0 to 5, not 9" -root -speed 9
+    ;;
+  bad-options)
+    # As the stock hacks: what is wrong, the usage on stderr, status 1, and no window.
+    refused "-window-id needs a value" -window-id
+    refused "-speed needs a value" -root -speed
+    refused "-delay takes N, not \"abc\"" -root -delay abc
+    refused "-visual needs a value" -window -visual
+    refused "unknown option -bogus" -window -bogus
+    refused "unknown option --count" --count 3 --root
+    XSCREENSAVER_WINDOW=0x400001 refused "unknown option -ncolors" -ncolors 8
+    refused "not a window id: 0x4G" -window-id 0x4G
+    # The id as given in the message, and 017 as decimal: no window 17 here.
+    refused "no window 017 to draw in" plain -window-id 017
+    # On the saver's own command line an unknown switch still runs the saver.
+    KORVANE_REPORT_FIRST_FRAME=1 start_program -bogus
+    wait_for_frames
     ;;
   own-window)
     # -window, among the standard options XScreenSaver may add: a window of its
