@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Modes.h"
+#include "app/WindowIcon.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/RegistryFile.h"
 #include "resources/BuiltInGlyphs.h"
@@ -63,7 +64,8 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
   BuiltInGlyphs glyphs;
   if (hack.InWindow) {
     const desktop::HackBackend::Request request{hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window,
-                                                hack.WindowGiven};
+                                                hack.WindowGiven,
+                                                hack.OwnWindow ? WindowIcon() : std::vector<uint32_t>()};
     desktop::HackBackend backend(os, x, request, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {

@@ -19,7 +19,7 @@ namespace {
 WindowHandle HackTarget(X11Connection* x, const HackBackend::Request& request) {
   if (!x) throw NoDisplay("no display to draw on");
   // The page's own size, as a hack's window by hand usually has.
-  if (request.Window == HackBackend::OwnWindow) return x->CreateTopLevel(640, 480, "KORVANE");
+  if (request.Window == HackBackend::OwnWindow) return x->CreateTopLevel(640, 480, "KORVANE", request.Icon);
   const WindowHandle target = request.Window != 0 ? request.Window : x->Root();
   if (!x->Exists(target)) throw std::runtime_error("no window " + request.WindowGiven + " to draw in");
   return target;
@@ -34,7 +34,7 @@ HackBackend::HackBackend(OsServices& os, X11Connection* x, const Request& reques
       window_(HackTarget(x, request)),
       ignoreErrors_(std::make_unique<X11ErrorTrap>(x->Display())),
       screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
-      events_(std::make_unique<HackEvents>(x->Display(), window_, *screen_)),
+      events_(std::make_unique<HackEvents>(x->Display(), window_, ownWindow_, *screen_)),
       Services{os, registry, *screen_, glyphs, clock_, *events_} {}
 
 HackBackend::~HackBackend() {

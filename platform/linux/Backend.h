@@ -47,6 +47,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/FormDesign.h"
 #include "platform/Platform.h"
@@ -102,6 +103,8 @@ class HackBackend {
     WindowHandle Window = 0;
     // For messages: the window as it was given.
     std::string WindowGiven;
+    // A window of its own's icon, as X11Connection::CreateTopLevel takes it.
+    std::vector<uint32_t> Icon;
   };
 
   HackBackend(OsServices& os, X11Connection* x, const Request& request, RegistryBackend& registry, GlyphSource& glyphs);

@@ -180,6 +180,31 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
+  own-window-properties)
+    # What window managers and pagers read: class, process, machine, icon.
+    start_program -window
+    WINDOW=$(wait_for_window KORVANE)
+    [ "$(xprop -id "$WINDOW" WM_CLASS)" = 'WM_CLASS(STRING) = "korvane", "Korvane"' ] ||
+      fail "$(xprop -id "$WINDOW" WM_CLASS)"
+    [ "$(xprop -id "$WINDOW" _NET_WM_PID)" = "_NET_WM_PID(CARDINAL) = $PROGRAM" ] || fail "$(xprop -id "$WINDOW" _NET_WM_PID)"
+    [ "$(xprop -id "$WINDOW" WM_CLIENT_MACHINE)" = "WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] ||
+      fail "$(xprop -id "$WINDOW" WM_CLIENT_MACHINE)"
+    icon=$(xprop -id "$WINDOW" _NET_WM_ICON)
+    [[ "$icon" == *"Icon (64 x 58):"* ]] || fail "icon: ${icon:0:80}"
+    ;;
+  own-window-keys)
+    # As a stock hack in a window of its own: 'q', Escape and Ctrl+C end it with 0.
+    for key in q Escape ctrl+c; do
+      start_hack -window
+      WINDOW=$(wait_for_window KORVANE)
+      read -r x y _ <<<"$("$XPROBE" place "$WINDOW")"
+      # No window manager: the keys go to the window under the pointer.
+      xdotool mousemove $((x + 100)) $((y + 100)) key "$key"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = 0 ] || fail "$key: exit status $STATUS"
+      : >"$WORK/stderr"
+    done
+    ;;
   daemon)
     # The speed set for the hack in ~/.xscreensaver wins over the stored one.
     store_speed 0
