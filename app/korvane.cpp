@@ -63,9 +63,9 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
   SpeedOverride registry(settings, hack.Speed);
   BuiltInGlyphs glyphs;
   if (hack.InWindow) {
-    const desktop::HackBackend::Request request{hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window,
-                                                hack.WindowGiven,
-                                                hack.OwnWindow ? WindowIcon() : std::vector<uint32_t>()};
+    const desktop::HackBackend::Request request{
+        hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, hack.WindowGiven,
+        hack.OwnWindow ? WindowIcon() : std::vector<uint32_t>(), hack.ShowFrameRate};
     desktop::HackBackend backend(os, x, request, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {

@@ -33,7 +33,7 @@ HackBackend::HackBackend(OsServices& os, X11Connection* x, const Request& reques
       ownWindow_(request.Window == OwnWindow),
       window_(HackTarget(x, request)),
       ignoreErrors_(std::make_unique<X11ErrorTrap>(x->Display())),
-      screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
+      screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_, request.ShowFrameRate ? &glyphs : nullptr)),
       events_(std::make_unique<HackEvents>(x->Display(), window_, ownWindow_, *screen_)),
       Services{os, registry, *screen_, glyphs, clock_, *events_} {}
 

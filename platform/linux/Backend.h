@@ -105,6 +105,8 @@ class HackBackend {
     std::string WindowGiven;
     // A window of its own's icon, as X11Connection::CreateTopLevel takes it.
     std::vector<uint32_t> Icon;
+    // -fps: the frame rate and the load over the picture.
+    bool ShowFrameRate = false;
   };
 
   HackBackend(OsServices& os, X11Connection* x, const Request& request, RegistryBackend& registry, GlyphSource& glyphs);

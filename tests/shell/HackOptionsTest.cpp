@@ -275,6 +275,40 @@ TEST(HackOptionTable, TakesEveryOptionOfTheSettingsFile) {
   EXPECT_GT(passed, 0u) << "no option found in packaging/korvane.xml";
 }
 
+// What every stock hack's file has besides its own settings: the frame-rate
+// box, the updater's button and a credit line ending the description.
+TEST(SettingsFile, HasWhatTheStockHacksFilesHave) {
+  std::string xml;
+  ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.xml", xml));
+  const std::vector<XmlElement> elements = XmlElements(xml);
+  const auto named = [&](std::string_view name) {
+    return std::count_if(elements.begin(), elements.end(),
+                         [&](const XmlElement& element) { return element.Name == name; });
+  };
+  const auto box = std::find_if(elements.begin(), elements.end(),
+                                [](const XmlElement& element) { return element.Attribute("id") == "showfps"; });
+  ASSERT_NE(box, elements.end()) << "no frame-rate box";
+  EXPECT_EQ(box->Name, "boolean");
+  EXPECT_EQ(box->Attribute("_label"), "Show frame rate");
+  EXPECT_EQ(box->Attribute("arg-set"), "--fps");
+  EXPECT_TRUE(ParseHackOptions({"-root", box->Attribute("arg-set")}, nullptr).ShowFrameRate);
+  EXPECT_EQ(named("xscreensaver-updater"), 1);
+
+  const size_t end = xml.find("</_description>");
+  ASSERT_NE(end, std::string::npos) << "no description";
+  // The description's last line that is not blank.
+  const std::string text = xml.substr(0, xml.find_last_not_of(Blanks, end - 1) + 1);
+  std::string credit = text.substr(text.rfind('\n') + 1);
+  credit.erase(0, credit.find_first_not_of(Blanks));
+  ASSERT_TRUE(credit.starts_with("Written by ")) << credit;
+  // "Written by NAME; YEAR."
+  const size_t year = credit.rfind("; ");
+  ASSERT_NE(year, std::string::npos) << credit;
+  EXPECT_EQ(credit.size(), year + 2 + 4 + 1) << credit;
+  EXPECT_EQ(credit.substr(year + 2, 4).find_first_not_of("0123456789"), std::string::npos) << credit;
+  EXPECT_TRUE(credit.ends_with('.')) << credit;
+}
+
 // The slider's option is the speed, and the parser takes exactly its range.
 TEST(HackOptionTable, GivesTheSpeedOfTheSettingsSlider) {
   std::string xml;

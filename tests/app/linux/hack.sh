@@ -69,6 +69,27 @@ refused() {
   [ ! -s "$WORK/stdout" ] || fail "$*: stdout: $(cat "$WORK/stdout")"
 }
 
+# frame_rate_line_shown: the row through the tops of the capitals "FPS" of -fps's
+# text in a host of 640 x 480 holds, in its first 40 pixels, only black and white,
+# and enough white for letters (a star field has a white pixel here and there).
+frame_rate_line_shown() {
+  local run colour length x=0 white=0
+  for run in $("$XPROBE" row "$HOST" 442); do
+    [ "$x" -lt 40 ] || break
+    colour=${run%\**}
+    length=${run#*\*}
+    [ $((x + length)) -le 40 ] || length=$((40 - x))
+    x=$((x + length))
+    case "$colour" in
+      000000) ;;
+      ffffff) white=$((white + length)) ;;
+      *) SEEN="$colour in the box" && return 1 ;;
+    esac
+  done
+  SEEN="$white white pixels"
+  [ "$white" -ge 12 ]
+}
+
 case "$case_name" in
   window-id)
     start_host 400 300
@@ -89,6 +110,17 @@ case "$case_name" in
     start_host 320 240
     start_hack -window-id "0$HOST"
     wait_for_lit 0 0 320 240 2000
+    ;;
+  fps)
+    # The frame rate and the load, white on a black box in the picture's lower
+    # left (the page fills the 640 x 480 host), over frame after frame.
+    start_host 640 480
+    start_hack -window-id "$HOST" -fps
+    for _ in 1 2 3; do
+      wait_until "no frame-rate line in the lower left" frame_rate_line_shown
+      wait_for_changes "$HOST" 2
+    done
+    screenshot hack-fps "$HOST"
     ;;
   signals)
     # Each ends the hack, which then dies by it, as the daemon expects of a
