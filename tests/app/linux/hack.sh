@@ -10,38 +10,6 @@ case "$case_name" in
   *) start_display 1024x768 ;;
 esac
 
-# start_daemon ARGS...: Debian's xscreensaver, set to run only the hack with those
-# arguments, and started now.
-start_daemon() {
-  # It launches no hacks as root; its user must reach the hack and our files, and
-  # write the report. The checkout may be in a folder only we can enter: the hack
-  # runs from a copy in the test's own folder.
-  chmod 755 "$WORK"
-  cp "$KORVANE" "$WORK/korvane"
-  chmod 755 "$WORK/korvane"
-  touch "$WORK/speed"
-  chmod 666 "$WORK/speed"
-  chmod 644 "$KORVANE_REGISTRY"
-  "$(dirname "$0")/../../../scripts/xscreensaver-one-hack.sh" "$WORK/korvane" "$@" >"$WORK/.xscreensaver"
-  chmod 644 "$WORK/.xscreensaver"
-  DAEMON_USER=()
-  [ "$(id -u)" = 0 ] && DAEMON_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  "${DAEMON_USER[@]}" test -x "$WORK/korvane" || fail "the daemon's user cannot reach $WORK/korvane"
-  "${DAEMON_USER[@]}" env HOME="$WORK" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
-    >"$WORK/daemon.log" 2>&1 &
-  DAEMON=$!
-  wait_until "the daemon did not start" daemon_activated
-}
-
-daemon_activated() {
-  if ! kill -0 "$DAEMON" 2>/dev/null; then
-    local status=0
-    wait "$DAEMON" || status=$?
-    fail "the daemon ended with status $status: $(tail -3 "$WORK/daemon.log")"
-  fi
-  "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1
-}
-
 # The page in a window of 400 x 100 between black bars left and right; in one of
 # 100 x 300 between black bars above and below.
 page_beside_bars() { lit_none 0 0 133 100 && lit_none 267 0 133 100 && page_shows "$HOST" 50; }
