@@ -190,7 +190,8 @@ Modes, by the first argument (its first character, such as / or -, is dropped):
   /a ID, /a:ID      change the password: nothing, there is no password service
   Window ids are decimal, or hexadecimal after 0x as X tools print them.
 
-Options, with one dash or two:
+Options, with one dash or two; on a hack's command line (with -root, -window,
+-window-id or XSCREENSAVER_WINDOW) any other argument with a dash is an error:
 )" + OptionsUsage() +
          R"(
 Environment:

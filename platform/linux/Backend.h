@@ -20,6 +20,10 @@
 //  [x] through the connection where the server cannot share memory
 //  [x] the end on a quit signal, the window's destruction, or the close button
 //      of a window of its own
+//  [x] a window of its own with class, machine, process and icon; 'q', Escape
+//      and Ctrl+C end it
+//  [x] -fps: the frame rate and the load over the shown picture, in the
+//      built-in glyphs
 //  [x] no input reaches the form: the daemon owns it
 //  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
 //      a message (run mode takes SDL's surface for them)
