@@ -108,5 +108,7 @@ trap - EXIT
 echo "korvane-xscreensaver-setup: korvane --root added to the programs in $file"
 
 if command -v xscreensaver-command >/dev/null && xscreensaver-command -time >/dev/null 2>&1; then
-  xscreensaver-command -restart >/dev/null 2>&1 && echo "korvane-xscreensaver-setup: the daemon restarted to read it"
+  # Its answer may be lost as the daemon's window goes with the restart: no failure.
+  xscreensaver-command -restart >/dev/null 2>&1 || true
+  echo "korvane-xscreensaver-setup: the running daemon was asked to restart and read it"
 fi

@@ -327,11 +327,12 @@ daemon_may_reach_us() {
 }
 
 # run_daemon: the daemon, started now on $WORK/.xscreensaver, with $WORK/korvane
-# on its path as korvane.
+# on its path as korvane, and the options in DAEMON_OPTIONS.
+DAEMON_OPTIONS=()
 run_daemon() {
   chmod 644 "$WORK/.xscreensaver"
   "${DAEMON_USER[@]}" env HOME="$WORK" PATH="$WORK:$PATH" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
-    >"$WORK/daemon.log" 2>&1 &
+    "${DAEMON_OPTIONS[@]}" >"$WORK/daemon.log" 2>&1 &
   DAEMON=$!
 }
 

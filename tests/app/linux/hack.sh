@@ -213,6 +213,18 @@ case "$case_name" in
     wait_for_lit 0 0 1024 768 20000
     screenshot xscreensaver
     ;;
+  daemon-cycle)
+    # The daemon stops the hack with SIGTERM to run the next: it takes the end for
+    # a normal one only when the hack dies by the signal.
+    store_speed 0
+    DAEMON_OPTIONS=(-verbose)
+    start_daemon --root
+    wait_for_speed >/dev/null
+    "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -cycle >/dev/null 2>&1 || fail "the daemon did not cycle"
+    wait_until "the daemon logs no end of the hack" grep -q "(.*korvane) exited" "$WORK/daemon.log"
+    line=$(grep "(.*korvane) exited" "$WORK/daemon.log")
+    [[ "$line" == *"exited normally with SIGTERM" ]] || fail "the daemon logs: $line"
+    ;;
   daemon-default-speed)
     # At the slider's default the daemon names no speed: the hack still runs at it.
     store_speed 0

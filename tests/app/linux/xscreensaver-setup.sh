@@ -83,7 +83,7 @@ FILE
     wait_until "the daemon did not start" daemon_activated
     "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -deactivate >/dev/null 2>&1
     setup
-    grep -q "the daemon restarted" "$WORK/setup" || fail "the daemon was not asked: $(cat "$WORK/setup")"
+    grep -q "daemon was asked to restart" "$WORK/setup" || fail "the daemon was not asked: $(cat "$WORK/setup")"
     wait_until "the daemon does not take korvane, the second hack" second_selected
     [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
     ;;
