@@ -40,21 +40,21 @@ HackEvents::HackEvents(Display* display, WindowHandle window, bool ownWindow, X1
 }
 
 void HackEvents::Poll() {
-  bool destroyed = false;
+  bool ends = false;
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
     if (presenter_.TakeEvent(event)) continue;
-    if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) destroyed = true;
+    if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) ends = true;
     // Chosen only for a window of ours.
-    if (event.type == KeyPress && EndsOwnWindow(event.xkey)) destroyed = true;
+    if (event.type == KeyPress && EndsOwnWindow(event.xkey)) ends = true;
     // Only ever sent to the window's maker: to us only for a window of ours.
     if (event.type == ClientMessage && WindowHandle(event.xclient.window) == window_ && event.xclient.format == 32 &&
         static_cast<unsigned long>(event.xclient.data.l[0]) == deleteWindow_) {
-      destroyed = true;
+      ends = true;
     }
   }
-  if ((destroyed || QuitSignalled()) && Input.Close) Input.Close();
+  if ((ends || QuitSignalled()) && Input.Close) Input.Close();
 }
 
 void HackEvents::Wait(int64_t timeoutMs) {
