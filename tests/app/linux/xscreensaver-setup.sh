@@ -4,6 +4,8 @@
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
+# No display but the test's own: the command restarts any daemon it reaches.
+unset DISPLAY
 SETUP="$(dirname "$0")/../../../packaging/korvane-xscreensaver-setup.sh"
 DEFAULTS=/etc/X11/app-defaults/XScreenSaver
 ENTRY=$'\t\t\t\tkorvane --root\t\t\t\t    \\n'
@@ -76,6 +78,7 @@ FILE
   daemon)
     # A running daemon, its list without korvane: after the set-up it runs it.
     command -v xscreensaver >/dev/null || { echo "skipped: no xscreensaver" && exit 77; }
+    start_display 1024x768
     store_speed 0
     daemon_may_reach_us
     "$(dirname "$0")/../../../scripts/xscreensaver-one-hack.sh" true >"$WORK/.xscreensaver"
