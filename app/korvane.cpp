@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Modes.h"
+#include "app/WindowIcon.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/RegistryFile.h"
 #include "resources/BuiltInGlyphs.h"
@@ -62,8 +63,10 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
   SpeedOverride registry(settings, hack.Speed);
   BuiltInGlyphs glyphs;
   if (hack.InWindow) {
-    desktop::HackBackend backend(os, x, hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, registry,
-                                 glyphs);
+    const desktop::HackBackend::Request request{
+        hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, hack.WindowGiven,
+        hack.OwnWindow ? WindowIcon() : std::vector<uint32_t>(), hack.ShowFrameRate};
+    desktop::HackBackend backend(os, x, request, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
   } else {
     // A second saver started while one runs (a preview click as the idle
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
   try {
     hack = ParseHackOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
   } catch (const std::invalid_argument& error) {
-    std::fprintf(stderr, "korvane: %s\n", error.what());
+    // As the stock hacks do: what is wrong, then the usage.
+    std::fprintf(stderr, "korvane: %s\n%s", error.what(), HackUsage().c_str());
     return 1;
   }
   if (hack.Help) {
@@ -117,6 +121,8 @@ int main(int argc, char** argv) {
     failed = true;
   };
   const int exitCode = ProgramEntry(os, modes);
+  // XScreenSaver stops its hacks with SIGTERM and takes any other end for a failure.
+  if (hack.InWindow) desktop::EndByQuitSignal();
   // A mode that could not run is no success.
   return failed ? 1 : exitCode;
 }

@@ -1,6 +1,7 @@
 // The hack's options: any arguments (one per line; the first line stands for
 // $XSCREENSAVER_WINDOW) either are refused as malformed or give options that
-// hold together, and what is left for the usual command line holds none of them.
+// hold together, and what is left for the usual command line holds none of them
+// (nor, on a hack's command line, anything with a dash).
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (options.InWindow && !options.Speed) std::abort();
   if (options.Speed && (*options.Speed < 0 || *options.Speed > 5)) std::abort();
   if (!Within(options.Rest, arguments)) std::abort();
+  // A hack's command line keeps no argument with a dash: it is an option, or refused.
+  for (const std::string& argument : options.Rest) {
+    if (options.InWindow && argument.starts_with('-')) std::abort();
+  }
 
   const HackOptions again = ParseHackOptions(options.Rest, nullptr);
   if (again.Rest != options.Rest || again.InWindow || again.Speed || again.Help || again.Version) std::abort();

@@ -13,19 +13,26 @@ install(CODE "
 ")
 install(FILES korvane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
-# The manual with this version in it, compressed as Debian keeps manuals.
-configure_file(korvane.6 ${CMAKE_CURRENT_BINARY_DIR}/korvane.6 @ONLY)
-add_custom_command(OUTPUT korvane.6.gz
-  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/korvane.6 > korvane.6.gz
-  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/korvane.6)
+# The command that adds the hack to a user's ~/.xscreensaver, which no package may edit.
+install(PROGRAMS korvane-xscreensaver-setup.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME korvane-xscreensaver-setup)
+
+# The manuals with this version in them, compressed as Debian keeps manuals.
+foreach(page korvane.6 korvane-xscreensaver-setup.1)
+  configure_file(${page} ${CMAKE_CURRENT_BINARY_DIR}/${page} @ONLY)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/${page} > ${page}.gz
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${page})
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  list(APPEND manuals ${page}.gz)
+endforeach()
 
 # The changelog, Debian's form of CHANGELOG.md's releases.
 add_custom_command(OUTPUT changelog.gz
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/debian-changelog.sh ${PROJECT_SOURCE_DIR}/CHANGELOG.md
           ${CPACK_PACKAGE_NAME} ${CPACK_PACKAGE_CONTACT} changelog.gz
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/debian-changelog.sh ${PROJECT_SOURCE_DIR}/CHANGELOG.md VERBATIM)
-add_custom_target(korvane_package_docs ALL DEPENDS korvane.6.gz changelog.gz)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/korvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+add_custom_target(korvane_package_docs ALL DEPENDS ${manuals} changelog.gz)
 
 # The copyright file in Debian's machine-readable form, with both licences'
 # texts: every line indented by a space, an empty one as " .".

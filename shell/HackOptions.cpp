@@ -1,6 +1,8 @@
 #include "shell/HackOptions.h"
 
+#include <charconv>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -22,15 +24,24 @@ static_assert(FlagsAreDistinctSingleDashed());
 // Options without help of their own are listed with the next, so the last has some.
 static_assert(!HackOptionTable.back().Help.empty());
 
-WindowHandle ParseWindowId(const std::string& text) {
-  size_t used = 0;
-  unsigned long id = 0;
-  try {
-    id = std::stoul(text, &used, 0);
-  } catch (const std::exception&) {
-    used = 0;
+constexpr bool ValuesAreNamed() {
+  for (const HackOption& option : HackOptionTable) {
+    if (option.Value.empty() != (option.Takes == HackValue::None)) return false;
   }
-  if (used == 0 || used != text.size() || id == 0 || id > UINT32_MAX) {
+  return true;
+}
+// The usage names each value an option takes, and only those.
+static_assert(ValuesAreNamed());
+
+// Decimal, as the saver's switches take window ids (so 017 is 17), or
+// hexadecimal after 0x as X tools print them.
+WindowHandle ParseWindowId(const std::string& text) {
+  const bool hexadecimal = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* digits = text.data() + (hexadecimal ? 2 : 0);
+  const char* end = text.data() + text.size();
+  uint64_t id = 0;
+  const auto [stop, error] = std::from_chars(digits, end, id, hexadecimal ? 16 : 10);
+  if (digits == end || error != std::errc() || stop != end || id == 0 || id > UINT32_MAX) {
     throw std::invalid_argument("not a window id: " + text);
   }
   return WindowHandle(id);
@@ -41,6 +52,28 @@ int32_t ParseSpeed(const std::string& text) {
     throw std::invalid_argument("-speed takes 0 to 5, not " + text);
   }
   return text[0] - '0';
+}
+
+// Throws unless the value has the option's form.
+void CheckValue(const HackOption& option, const std::string& value) {
+  switch (option.Takes) {
+    case HackValue::None:
+    case HackValue::WindowId:
+    case HackValue::Speed:
+      return;  // parsed where it is used
+    case HackValue::Microseconds: {
+      uint32_t microseconds = 0;
+      const char* end = value.data() + value.size();
+      const auto [stop, error] = std::from_chars(value.data(), end, microseconds);
+      if (!value.empty() && error == std::errc() && stop == end) return;
+      break;
+    }
+    case HackValue::Name:
+      if (!value.empty() && value[0] != '-') return;
+      break;
+  }
+  throw std::invalid_argument(std::string(option.Flag) + " takes " + std::string(option.Value) + ", not \"" + value +
+                              "\"");
 }
 
 void Set(HackOptions& options, HackField field, const std::string& value) {
@@ -55,9 +88,16 @@ void Set(HackOptions& options, HackField field, const std::string& value) {
     case HackField::Window:
       options.InWindow = true;
       options.Window = ParseWindowId(value);
+      options.WindowGiven = value;
       break;
     case HackField::Speed:
       options.Speed = ParseSpeed(value);
+      break;
+    case HackField::FrameRate:
+      options.ShowFrameRate = true;
+      break;
+    case HackField::NoFrameRate:
+      options.ShowFrameRate = false;
       break;
     case HackField::Help:
       options.Help = true;
@@ -108,20 +148,32 @@ HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const ch
   HackOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const HackOption* option = FindHackOption(arguments[i]);
-    const bool takesValue = option && !option->Value.empty();
-    if (!option || (takesValue && i + 1 == arguments.size())) {
+    if (!option) {
       options.Rest.push_back(arguments[i]);
-    } else {
-      Set(options, option->Sets, takesValue ? arguments[++i] : std::string());
+      continue;
     }
+    std::string value;
+    if (option->Takes != HackValue::None) {
+      if (i + 1 == arguments.size()) throw std::invalid_argument(arguments[i] + " needs a value");
+      value = arguments[++i];
+      CheckValue(*option, value);
+    }
+    Set(options, option->Sets, value);
   }
   if (xscreensaverWindow && *xscreensaverWindow) {
     options.InWindow = true;
     options.OwnWindow = false;
     options.Window = ParseWindowId(xscreensaverWindow);
+    options.WindowGiven = xscreensaverWindow;
   }
-  // In a window the daemon's settings rule, and at its default it names no speed.
-  if (options.InWindow && !options.Speed) options.Speed = HackDefaultSpeed;
+  if (options.InWindow) {
+    // A hack's command line has no switch: a dash there starts an option.
+    for (const std::string& argument : options.Rest) {
+      if (argument.starts_with('-')) throw std::invalid_argument("unknown option " + argument);
+    }
+    // In a window the daemon's settings rule, and at its default it names no speed.
+    if (!options.Speed) options.Speed = HackDefaultSpeed;
+  }
   return options;
 }
 
@@ -138,7 +190,8 @@ Modes, by the first argument (its first character, such as / or -, is dropped):
   /a ID, /a:ID      change the password: nothing, there is no password service
   Window ids are decimal, or hexadecimal after 0x as X tools print them.
 
-Options, with one dash or two:
+Options, with one dash or two; on a hack's command line (with -root, -window,
+-window-id or XSCREENSAVER_WINDOW) any other argument with a dash is an error:
 )" + OptionsUsage() +
          R"(
 Environment:

@@ -24,22 +24,37 @@ struct HackOptions {
   WindowHandle Window = 0;
   // -window: a top-level window of our own instead of Window.
   bool OwnWindow = false;
+  // The window as the command line or $XSCREENSAVER_WINDOW gave it, for messages.
+  std::string WindowGiven;
   // -speed 0..5, else HackDefaultSpeed in a window: the stored speed for this run only.
   std::optional<int32_t> Speed;
+  // -fps: a line with the frame rate and the load over the picture.
+  bool ShowFrameRate = false;
   bool Help = false;
   bool Version = false;
   // Everything else, for the usual command line.
   std::vector<std::string> Rest;
 };
 
-// The field of HackOptions an option sets; OwnWindow and Window set InWindow too.
-enum class HackField { InWindow, OwnWindow, Window, Speed, Help, Version, None };
+// The field of HackOptions an option sets; OwnWindow and Window set InWindow
+// too, FrameRate and NoFrameRate set ShowFrameRate.
+enum class HackField { InWindow, OwnWindow, Window, Speed, FrameRate, NoFrameRate, Help, Version, None };
+
+// What an option's value must be.
+enum class HackValue {
+  None,
+  WindowId,      // decimal, or hexadecimal after 0x
+  Speed,         // 0 to 5
+  Microseconds,  // decimal digits
+  Name,          // any word that is no option
+};
 
 struct HackOption {
   // With one dash; two mean the same.
   std::string_view Flag;
   // The value's name in the usage; empty for an option without one.
   std::string_view Value;
+  HackValue Takes;
   HackField Sets;
   // Its lines in the usage; empty for one listed on the line of the next.
   std::string_view Help;
@@ -48,33 +63,37 @@ struct HackOption {
 // Every option, in the order of the usage. The ones that set nothing are the
 // standard options XScreenSaver may pass to any hack.
 inline constexpr std::array HackOptionTable{
-    HackOption{"-root", "", HackField::InWindow, "as an XScreenSaver hack, on the root window"},
-    HackOption{"-window", "", HackField::OwnWindow, "as a hack, in a window of its own"},
-    HackOption{"-window-id", "ID", HackField::Window, "as a hack, in the X window ID"},
-    HackOption{"-speed", "N", HackField::Speed,
+    HackOption{"-root", "", HackValue::None, HackField::InWindow, "as an XScreenSaver hack, on the root window"},
+    HackOption{"-window", "", HackValue::None, HackField::OwnWindow,
+               "as a hack, in a window of its own; q, Escape or Ctrl+C end it"},
+    HackOption{"-window-id", "ID", HackValue::WindowId, HackField::Window, "as a hack, in the X window ID"},
+    HackOption{"-speed", "N", HackValue::Speed, HackField::Speed,
                "the speed, 0 (slow) to 5 (fast): for this run instead of the\n"
                "stored one; a hack without it runs at 3, XScreenSaver's default"},
-    HackOption{"-install", "", HackField::None, ""},
-    HackOption{"-noinstall", "", HackField::None, ""},
-    HackOption{"-mono", "", HackField::None, ""},
-    HackOption{"-fps", "", HackField::None, ""},
-    HackOption{"-no-fps", "", HackField::None, ""},
-    HackOption{"-pair", "", HackField::None, ""},
-    HackOption{"-visual", "V", HackField::None, ""},
-    HackOption{"-delay", "N", HackField::None, "XScreenSaver's standard hack options: accepted, no effect"},
-    HackOption{"-h", "", HackField::Help, ""},
-    HackOption{"-help", "", HackField::Help, "this text"},
-    HackOption{"-version", "", HackField::Version, "the version"},
+    HackOption{"-fps", "", HackValue::None, HackField::FrameRate, ""},
+    HackOption{"-no-fps", "", HackValue::None, HackField::NoFrameRate,
+               "as a hack, a line with the frame rate and the load, or none"},
+    HackOption{"-install", "", HackValue::None, HackField::None, ""},
+    HackOption{"-noinstall", "", HackValue::None, HackField::None, ""},
+    HackOption{"-mono", "", HackValue::None, HackField::None, ""},
+    HackOption{"-pair", "", HackValue::None, HackField::None, ""},
+    HackOption{"-visual", "V", HackValue::Name, HackField::None, ""},
+    HackOption{"-delay", "N", HackValue::Microseconds, HackField::None,
+               "XScreenSaver's standard hack options: accepted, no effect"},
+    HackOption{"-h", "", HackValue::None, HackField::Help, ""},
+    HackOption{"-help", "", HackValue::None, HackField::Help, "this text"},
+    HackOption{"-version", "", HackValue::None, HackField::Version, "the version"},
 };
 
 // The option of HackOptionTable an argument names, with one dash or two (the
 // toolkit style); null for none.
 const HackOption* FindHackOption(std::string_view argument);
 
-// Takes out the options of HackOptionTable; an option whose value is missing stays in the rest. $XSCREENSAVER_WINDOW
-// (xscreensaverWindow) names the window and wins over the others. -window-id
-// takes decimal or 0x hexadecimal. Throws std::invalid_argument for a
-// malformed value.
+// Takes out the options of HackOptionTable. $XSCREENSAVER_WINDOW
+// (xscreensaverWindow) names the window and wins over the others. Throws
+// std::invalid_argument, with the reason, for a missing or malformed value, and
+// for an argument with a dash that is no option on a hack's command line (one
+// that draws in a window): elsewhere such an argument is the saver's switch.
 HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
 
 // What --help prints: every mode and option.

@@ -21,25 +21,25 @@ SaverBackend::~SaverBackend() { focusBefore_.GiveBack(screen_.Handle()); }
 namespace {
 
 // The window to draw in, which must exist; 0 is the root window.
-WindowHandle HackTarget(X11Connection* x, WindowHandle window) {
+WindowHandle HackTarget(X11Connection* x, const HackBackend::Request& request) {
   if (!x) throw NoDisplay("no display to draw on");
   // The page's own size, as a hack's window by hand usually has.
-  if (window == HackBackend::OwnWindow) return x->CreateTopLevel(640, 480, "KORVANE");
-  const WindowHandle target = window != 0 ? window : x->Root();
-  if (!x->Exists(target)) throw std::runtime_error("no window " + std::to_string(target) + " to draw in");
+  if (request.Window == HackBackend::OwnWindow) return x->CreateTopLevel(640, 480, "KORVANE", request.Icon);
+  const WindowHandle target = request.Window != 0 ? request.Window : x->Root();
+  if (!x->Exists(target)) throw std::runtime_error("no window " + request.WindowGiven + " to draw in");
   return target;
 }
 
 }  // namespace
 
-HackBackend::HackBackend(OsServices& os, X11Connection* x, WindowHandle window, RegistryBackend& registry,
+HackBackend::HackBackend(OsServices& os, X11Connection* x, const Request& request, RegistryBackend& registry,
                          GlyphSource& glyphs)
     : x_(x),
-      ownWindow_(window == OwnWindow),
-      window_(HackTarget(x, window)),
+      ownWindow_(request.Window == OwnWindow),
+      window_(HackTarget(x, request)),
       ignoreErrors_(std::make_unique<X11ErrorTrap>(x->Display())),
-      screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_)),
-      events_(std::make_unique<HackEvents>(x->Display(), window_, *screen_)),
+      screen_(std::make_unique<X11WindowPresenter>(x->Display(), window_, request.ShowFrameRate ? &glyphs : nullptr)),
+      events_(std::make_unique<HackEvents>(x->Display(), window_, ownWindow_, *screen_)),
       Services{os, registry, *screen_, glyphs, clock_, *events_} {}
 
 HackBackend::~HackBackend() {
@@ -60,8 +60,7 @@ _XDisplay* PreviewDisplay(X11Connection* x) {
 }  // namespace
 
 DialogBackend::DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design)
-    : gtk_(StartedGtk()), view_(gtk_.MakeDialog(design)), Services{os,      registry, page_,
-                                                                   glyphs_, clock_,   gtk_.Events()} {}
+    : gtk_(StartedGtk()), view_(gtk_.MakeDialog(design)), Services{os, registry, page_, glyphs_, clock_, events_} {}
 
 PreviewBackend::PreviewBackend(OsServices& os, X11Connection* x, RegistryBackend& registry)
     : display_(PreviewDisplay(x)), ignoreErrors_(std::make_unique<X11ErrorTrap>(display_)), Services{os,     registry,

@@ -31,6 +31,10 @@
 //  [x] through the connection where the server cannot share memory
 //  [x] the end on a quit signal, the window's destruction, or the close button
 //      of a window of its own
+//  [x] a window of its own with class, machine, process and icon; 'q', Escape
+//      and Ctrl+C end it
+//  [x] -fps: the frame rate and the load over the shown picture, in the
+//      built-in glyphs
 //  [x] no input reaches the form: the daemon owns it
 //  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
 //      a message (run mode takes SDL's surface for them)
@@ -50,8 +54,8 @@
 //      back as it is
 //  [x] why it cannot be read or written: one line on stderr
 // System
-//  [x] SIGTERM and SIGINT as a close
-//  [ ] SIGHUP: not caught, it ends the program at once
+//  [x] SIGTERM, SIGINT and SIGHUP as a close, in every mode; the hack then
+//      ends by the signal, as its daemon expects
 //  [ ] a password service: no library ever loads, so the change-password mode
 //      and the password check do nothing
 #pragma once
@@ -59,6 +63,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/FormDesign.h"
 #include "platform/Platform.h"
@@ -114,7 +120,19 @@ class HackBackend {
   // For window: a top-level window of the hack's own (X ids have 29 bits, so none is this).
   static constexpr WindowHandle OwnWindow = ~WindowHandle(0);
 
-  HackBackend(OsServices& os, X11Connection* x, WindowHandle window, RegistryBackend& registry, GlyphSource& glyphs);
+  // What the command line asks of the hack.
+  struct Request {
+    // The window to draw in, 0 for the root window, or OwnWindow.
+    WindowHandle Window = 0;
+    // For messages: the window as it was given.
+    std::string WindowGiven;
+    // A window of its own's icon, as X11Connection::CreateTopLevel takes it.
+    std::vector<uint32_t> Icon;
+    // -fps: the frame rate and the load over the picture.
+    bool ShowFrameRate = false;
+  };
+
+  HackBackend(OsServices& os, X11Connection* x, const Request& request, RegistryBackend& registry, GlyphSource& glyphs);
   ~HackBackend();
   // Only the close at the window's end or a quit signal: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }
@@ -140,16 +158,25 @@ class DialogBackend {
  public:
   DialogBackend(OsServices& os, RegistryBackend& registry, const forms::FormDesign& design);
   DialogView& View() { return *view_; }
-  void Show(ConfigForm& form) { view_->Show(form); }
+  void Show(ConfigForm& form) {
+    form_ = &form;
+    view_->Show(form);
+  }
   // A modal message box with an error's text.
   static void ShowError(const std::string& message) { LoadDialogModule().ShowError(message); }
 
  private:
+  // A quit signal closes the dialog as its close button does.
+  bool quitSignals_ = (InstallQuitSignals(), true);
   DialogModule& gtk_;
   NoPage page_;
   NoGlyphs glyphs_;
   SteadyClock clock_;
   std::unique_ptr<DialogView> view_;
+  ConfigForm* form_ = nullptr;
+  QuitSignalEvents events_{gtk_.Events(), [this] {
+                             if (form_) form_->Close();
+                           }};
 
  public:
   Platform Services;
@@ -163,6 +190,8 @@ class PreviewBackend {
   PreviewWindows& Windows(std::function<void()> runHandedOverCalls);
 
  private:
+  // A quit signal ends the preview as its host's going does.
+  bool quitSignals_ = (InstallQuitSignals(), true);
   _XDisplay* display_;
   // The window may go away between two draw steps: that is no failure.
   std::unique_ptr<X11ErrorTrap> ignoreErrors_;

@@ -1,6 +1,7 @@
 #include "platform/linux/HackEvents.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,29 +14,47 @@ namespace desktop {
 namespace {
 // A quit signal is seen within this time even when nothing else happens.
 constexpr int64_t SignalCheckMs = 50;
+
+// Whether a key press is one of those that end a stock hack in a window of its own.
+bool EndsOwnWindow(XKeyEvent& event) {
+  char text[8] = {};
+  KeySym key = NoSymbol;
+  const int length = XLookupString(&event, text, sizeof text, &key, nullptr);
+  // Ctrl+C gives the character 3.
+  return length == 1 && (text[0] == 'q' || text[0] == 'Q' || text[0] == 27 || text[0] == 3);
+}
+
 }  // namespace
 
-// The presenter has chosen the window's events already.
-HackEvents::HackEvents(Display* display, WindowHandle window, X11WindowPresenter& presenter)
+HackEvents::HackEvents(Display* display, WindowHandle window, bool ownWindow, X11WindowPresenter& presenter)
     : display_(display),
       window_(window),
       presenter_(presenter),
-      deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {}
+      deleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {
+  if (!ownWindow) return;
+  // The presenter has chosen the window's events already; the keys come on top.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, Window(window), &attributes)) {
+    XSelectInput(display, Window(window), attributes.your_event_mask | KeyPressMask);
+  }
+}
 
 void HackEvents::Poll() {
-  bool destroyed = false;
+  bool ends = false;
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
     if (presenter_.TakeEvent(event)) continue;
-    if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) destroyed = true;
+    if (event.type == DestroyNotify && WindowHandle(event.xdestroywindow.window) == window_) ends = true;
+    // Chosen only for a window of ours.
+    if (event.type == KeyPress && EndsOwnWindow(event.xkey)) ends = true;
     // Only ever sent to the window's maker: to us only for a window of ours.
     if (event.type == ClientMessage && WindowHandle(event.xclient.window) == window_ && event.xclient.format == 32 &&
         static_cast<unsigned long>(event.xclient.data.l[0]) == deleteWindow_) {
-      destroyed = true;
+      ends = true;
     }
   }
-  if ((destroyed || QuitSignalled()) && Input.Close) Input.Close();
+  if ((ends || QuitSignalled()) && Input.Close) Input.Close();
 }
 
 void HackEvents::Wait(int64_t timeoutMs) {

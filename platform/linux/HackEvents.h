@@ -14,11 +14,12 @@ struct _XDisplay;
 namespace desktop {
 
 // The hack's events: none but the end, by a quit signal, the window's
-// destruction, or the window manager's close button on a window of ours. The
+// destruction, or on a window of ours the window manager's close button and
+// the keys with which stock hacks end there ('q', Escape, Ctrl+C). The
 // presenter's own events go to it.
 class HackEvents : public EventSource {
  public:
-  HackEvents(_XDisplay* display, WindowHandle window, X11WindowPresenter& presenter);
+  HackEvents(_XDisplay* display, WindowHandle window, bool ownWindow, X11WindowPresenter& presenter);
   // Only Close is ever called.
   SaverInput Input;
   void Poll() override;

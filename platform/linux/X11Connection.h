@@ -43,9 +43,10 @@ class X11Connection {
   // Call under an X11ErrorTrap.
   bool WindowManagerRuns();
   WindowHandle Root();
-  // A top-level window of ours, black and mapped; the window manager's close
-  // button asks it to close (WM_DELETE_WINDOW).
-  WindowHandle CreateTopLevel(int32_t width, int32_t height, const char* title);
+  // A top-level window of ours, black and mapped, with its class, machine,
+  // process and icon (as _NET_WM_ICON holds one; none when empty); the window
+  // manager's close button asks it to close (WM_DELETE_WINDOW).
+  WindowHandle CreateTopLevel(int32_t width, int32_t height, const char* title, const std::vector<uint32_t>& icon);
   void Destroy(WindowHandle window);
   void Bell();
 

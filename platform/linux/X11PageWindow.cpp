@@ -201,6 +201,11 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   return true;
 }
 
+void X11PageWindow::DrawOver(const std::function<void(uint32_t* pixels, size_t pitch, int32_t width, int32_t height,
+                                                      const PixelLayout& layout)>& draw) {
+  if (image_) draw(image_->Pixels(), image_->Pitch(), image_->image->width, image_->image->height, layout_);
+}
+
 void X11PageWindow::Show() {
   if (!image_) return;
   const PagePlacement& p = placement_;

@@ -6,7 +6,9 @@
 // Both run mode (in SDL's window, on a connection of our own) and the hack use it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/OsServices.h"
@@ -37,6 +39,9 @@ class X11PageWindow {
   // Scales the page into the image, once the server has done reading the last one.
   // False when there is nothing to show it on.
   bool Prepare(const PageView& page, const TPaletteEntries& palette);
+  // Lets draw paint over the picture Prepare made (pitch in bytes), before Show sends it.
+  void DrawOver(const std::function<void(uint32_t* pixels, size_t pitch, int32_t width, int32_t height,
+                                         const PixelLayout& layout)>& draw);
   // Sends what Prepare made, with the bars when they are due.
   void Show();
   // Shows the last page and the bars again, as they were.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PixelFormat.h"
+#include "platform/linux/QuitSignal.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
@@ -134,8 +135,8 @@ void PipeEvents::Poll() {
 void PipeEvents::Wait(int64_t timeoutMs) { WaitWith(-1, timeoutMs); }
 
 void PipeEvents::WaitWith(int fd, int64_t timeoutMs) {
-  pollfd fds[2] = {{pipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
-  poll(fds, fd >= 0 ? 2 : 1, int(timeoutMs));
+  pollfd fds[3] = {{pipe_[0], POLLIN, 0}, {QuitSignalFd(), POLLIN, 0}, {fd, POLLIN, 0}};
+  poll(fds, fd >= 0 ? 3 : 2, int(timeoutMs));
 }
 
 void PipeEvents::Wake() {
@@ -210,6 +211,8 @@ bool X11PreviewWindows::Translate(const XEvent& event, TMsg& message) {
 
 bool X11PreviewWindows::GetMessage(TMsg& message) {
   for (;;) {
+    // As if the host had gone.
+    if (QuitSignalled()) return false;
     if (!posted_.empty()) {
       message = posted_.front();
       posted_.pop_front();

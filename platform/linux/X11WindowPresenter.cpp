@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -25,8 +26,10 @@ WindowHandle Watched(Display* display, WindowHandle window) {
 
 }  // namespace
 
-X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window)
-    : pages_(display, Watched(display, window)), pacer_(Step.count(), Now()) {}
+X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window, GlyphSource* frameRateGlyphs)
+    : pages_(display, Watched(display, window)),
+      pacer_(Step.count(), Now()),
+      frameRate_(frameRateGlyphs ? std::make_unique<FrameRateLine>(*frameRateGlyphs) : nullptr) {}
 
 bool X11WindowPresenter::TakeEvent(const XEvent& event) {
   if (event.type == ConfigureNotify && WindowHandle(event.xconfigure.window) == pages_.Window()) {
@@ -58,8 +61,22 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   // Paced even with nothing to show (a window too small for a row of the
   // page, or gone): the frame loop would spin otherwise.
   const bool prepared = pages_.Prepare(page, palette);
-  std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(pacer_.HandOverAt(Now()))));
-  if (prepared) pages_.Show();
+  // Over the picture as it is shown, so that the page stays the scene's alone.
+  if (prepared && frameRate_) {
+    pages_.DrawOver([this](uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
+      frameRate_->Draw(pixels, pitch, width, height, layout);
+    });
+  }
+  const int64_t waitFrom = Now();
+  const int64_t handOver = pacer_.HandOverAt(waitFrom);
+  std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(handOver)));
+  if (!prepared) return;
+  pages_.Show();
+  if (frameRate_) {
+    const auto idle = SteadyClock::duration(std::max<int64_t>(handOver - waitFrom, 0));
+    frameRate_->FrameShown(std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::duration(Now())).count(),
+                           std::chrono::duration_cast<std::chrono::nanoseconds>(idle).count());
+  }
 }
 
 }  // namespace desktop

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/FramePacer.h"
+#include "platform/GlyphSource.h"
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
+#include "platform/linux/FrameRateLine.h"
 #include "platform/linux/X11PageWindow.h"
 
 struct _XDisplay;
@@ -18,8 +21,9 @@ namespace desktop {
 // by its ConfigureNotify events, never asked for), a step every 1/60 s.
 class X11WindowPresenter : public Presenter {
  public:
-  // Throws when the window's visual has no 32-bit pixels.
-  X11WindowPresenter(_XDisplay* display, WindowHandle window);
+  // Throws when the window's visual has no 32-bit pixels. With frameRateGlyphs,
+  // -fps's line goes over the picture.
+  X11WindowPresenter(_XDisplay* display, WindowHandle window, GlyphSource* frameRateGlyphs = nullptr);
 
   void Present(const PageView& page, const TPaletteEntries& palette) override;
 
@@ -33,6 +37,7 @@ class X11WindowPresenter : public Presenter {
 
   X11PageWindow pages_;
   FramePacer pacer_;  // in steady_clock ticks
+  std::unique_ptr<FrameRateLine> frameRate_;
 };
 
 }  // namespace desktop

@@ -103,9 +103,32 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  std::nullopt,
                  {"/c"}},
-        HackCase{
-            "a last -speed without value is no option", {"-speed"}, nullptr, false, 0, false, std::nullopt, {"-speed"}},
-        HackCase{"nor a last -visual or -delay", {"-root", "-visual"}, nullptr, true, 0, false, D, {"-visual"}},
+        HackCase{"window id with a leading zero in decimal, as /p takes it",
+                 {"-window-id", "017"},
+                 nullptr,
+                 true,
+                 17,
+                 false,
+                 D,
+                 {}},
+        HackCase{"window id after 0X", {"-window-id", "0X11"}, nullptr, true, 0x11, false, D, {}},
+        HackCase{"the daemon's window with a leading zero", {}, "017", true, 17, false, D, {}},
+        HackCase{"a switch beside a hack option is still the switch",
+                 {"-x", "-speed", "2"},
+                 nullptr,
+                 false,
+                 0,
+                 false,
+                 2,
+                 {"-x"}},
+        HackCase{"a hack's command line keeps the saver's own switches",
+                 {"-root", "/s"},
+                 nullptr,
+                 true,
+                 0,
+                 false,
+                 D,
+                 {"/s"}},
         HackCase{"only the whole name",
                  {"-rooted", "-h2", "-windows"},
                  nullptr,
@@ -252,6 +275,40 @@ TEST(HackOptionTable, TakesEveryOptionOfTheSettingsFile) {
   EXPECT_GT(passed, 0u) << "no option found in packaging/korvane.xml";
 }
 
+// What every stock hack's file has besides its own settings: the frame-rate
+// box, the updater's button and a credit line ending the description.
+TEST(SettingsFile, HasWhatTheStockHacksFilesHave) {
+  std::string xml;
+  ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.xml", xml));
+  const std::vector<XmlElement> elements = XmlElements(xml);
+  const auto named = [&](std::string_view name) {
+    return std::count_if(elements.begin(), elements.end(),
+                         [&](const XmlElement& element) { return element.Name == name; });
+  };
+  const auto box = std::find_if(elements.begin(), elements.end(),
+                                [](const XmlElement& element) { return element.Attribute("id") == "showfps"; });
+  ASSERT_NE(box, elements.end()) << "no frame-rate box";
+  EXPECT_EQ(box->Name, "boolean");
+  EXPECT_EQ(box->Attribute("_label"), "Show frame rate");
+  EXPECT_EQ(box->Attribute("arg-set"), "--fps");
+  EXPECT_TRUE(ParseHackOptions({"-root", box->Attribute("arg-set")}, nullptr).ShowFrameRate);
+  EXPECT_EQ(named("xscreensaver-updater"), 1);
+
+  const size_t end = xml.find("</_description>");
+  ASSERT_NE(end, std::string::npos) << "no description";
+  // The description's last line that is not blank.
+  const std::string text = xml.substr(0, xml.find_last_not_of(Blanks, end - 1) + 1);
+  std::string credit = text.substr(text.rfind('\n') + 1);
+  credit.erase(0, credit.find_first_not_of(Blanks));
+  ASSERT_TRUE(credit.starts_with("Written by ")) << credit;
+  // "Written by NAME; YEAR."
+  const size_t year = credit.rfind("; ");
+  ASSERT_NE(year, std::string::npos) << credit;
+  EXPECT_EQ(credit.size(), year + 2 + 4 + 1) << credit;
+  EXPECT_EQ(credit.substr(year + 2, 4).find_first_not_of("0123456789"), std::string::npos) << credit;
+  EXPECT_TRUE(credit.ends_with('.')) << credit;
+}
+
 // The slider's option is the speed, and the parser takes exactly its range.
 TEST(HackOptionTable, GivesTheSpeedOfTheSettingsSlider) {
   std::string xml;
@@ -347,6 +404,61 @@ TEST(HackOptionTable, IsWhatTheManualPageDocuments) {
       }
     }
   }
+}
+
+// As the stock hacks refuse them: the reason, which the program prints above the usage.
+TEST(ParseHackOptions, RefusesMissingValuesAndUnknownOptionsOfAHack) {
+  struct Refused {
+    Args arguments;
+    const char* environment;
+    const char* reason;
+  };
+  for (const Refused& c : std::initializer_list<Refused>{
+           {{"-window-id"}, nullptr, "-window-id needs a value"},
+           {{"-speed"}, nullptr, "-speed needs a value"},
+           {{"--speed"}, nullptr, "--speed needs a value"},
+           {{"-root", "-visual"}, nullptr, "-visual needs a value"},
+           {{"-root", "-delay"}, nullptr, "-delay needs a value"},
+           {{"-root", "-delay", "abc"}, nullptr, "-delay takes N, not \"abc\""},
+           {{"-delay", "-5", "-root"}, nullptr, "-delay takes N, not \"-5\""},
+           {{"-delay", "20000us"}, nullptr, "-delay takes N, not \"20000us\""},
+           {{"-delay", ""}, nullptr, "-delay takes N, not \"\""},
+           {{"-visual", "-root"}, nullptr, "-visual takes V, not \"-root\""},
+           {{"-root", "-bogus"}, nullptr, "unknown option -bogus"},
+           {{"--frobnicate", "--window"}, nullptr, "unknown option --frobnicate"},
+           {{"-window-id", "5", "-s"}, nullptr, "unknown option -s"},
+           {{"-count", "3"}, "0x500001", "unknown option -count"},
+           {{"-window-id", "0x2A0000Z"}, nullptr, "not a window id: 0x2A0000Z"},
+           {{"-window-id", "0x"}, nullptr, "not a window id: 0x"},
+           {{"-window-id", "0x0"}, nullptr, "not a window id: 0x0"},
+           {{"-window-id", "-5"}, nullptr, "not a window id: -5"},
+           {{"-window-id", "4294967296"}, nullptr, "not a window id: 4294967296"},
+           {{"-window-id", "019a"}, nullptr, "not a window id: 019a"},
+           {{}, "0x5 ", "not a window id: 0x5 "},
+       }) {
+    const std::string line = testing::PrintToString(c.arguments);
+    try {
+      ParseHackOptions(c.arguments, c.environment);
+      ADD_FAILURE() << line << " was taken";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(std::string(error.what()), c.reason) << line;
+    }
+  }
+}
+
+TEST(ParseHackOptions, ShowsTheFrameRateAsTheLastOfFpsAndNoFpsSays) {
+  EXPECT_FALSE(ParseHackOptions({"-root"}, nullptr).ShowFrameRate);
+  EXPECT_TRUE(ParseHackOptions({"-root", "--fps"}, nullptr).ShowFrameRate);
+  EXPECT_FALSE(ParseHackOptions({"-fps", "-root", "-no-fps"}, nullptr).ShowFrameRate);
+  EXPECT_TRUE(ParseHackOptions({"-no-fps", "-fps"}, "0x500001").ShowFrameRate);
+}
+
+// Messages name the window as it was given, not as a number read back.
+TEST(ParseHackOptions, KeepsTheWindowAsGiven) {
+  EXPECT_EQ(ParseHackOptions({"-window-id", "0x2A00007"}, nullptr).WindowGiven, "0x2A00007");
+  EXPECT_EQ(ParseHackOptions({"-window-id", "017"}, nullptr).WindowGiven, "017");
+  EXPECT_EQ(ParseHackOptions({"-window-id", "5"}, "0x500001").WindowGiven, "0x500001");
+  EXPECT_EQ(ParseHackOptions({"-root"}, nullptr).WindowGiven, "");
 }
 
 TEST(ParseHackOptions, RefusesMalformedValues) {

@@ -315,3 +315,51 @@ program_stderr() { grep -v "first frame shown" "$WORK/stderr" || true; }
 stored_speed() {
   grep -o '"Speed"=[^[:space:]]*' "$KORVANE_REGISTRY" 2>/dev/null || echo none
 }
+
+# start_daemon ARGS...: Debian's xscreensaver, set to run only the hack with those
+# arguments, and started now.
+start_daemon() {
+  daemon_may_reach_us
+  "$(dirname "$0")/../../../scripts/xscreensaver-one-hack.sh" "$WORK/korvane" "$@" >"$WORK/.xscreensaver"
+  run_daemon
+  wait_until "the daemon did not start" daemon_activated
+}
+
+# daemon_may_reach_us: the test's folder set up for Debian's xscreensaver, whose
+# HOME it is; the report of the speed in $WORK/speed. It launches no hacks as root;
+# its user must reach the hack and our files, and write the report. The checkout
+# may be in a folder only we can enter: the hack runs from a copy in the test's
+# own folder, $WORK/korvane.
+daemon_may_reach_us() {
+  chmod 755 "$WORK"
+  cp "$KORVANE" "$WORK/korvane"
+  chmod 755 "$WORK/korvane"
+  touch "$WORK/speed"
+  chmod 666 "$WORK/speed"
+  chmod 644 "$KORVANE_REGISTRY"
+  DAEMON_USER=()
+  [ "$(id -u)" = 0 ] && DAEMON_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  "${DAEMON_USER[@]}" test -x "$WORK/korvane" || fail "the daemon's user cannot reach $WORK/korvane"
+}
+
+# run_daemon: the daemon, started now on $WORK/.xscreensaver, with $WORK/korvane
+# on its path as korvane, and the options in DAEMON_OPTIONS.
+DAEMON_OPTIONS=()
+run_daemon() {
+  chmod 644 "$WORK/.xscreensaver"
+  "${DAEMON_USER[@]}" env HOME="$WORK" PATH="$WORK:$PATH" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
+    "${DAEMON_OPTIONS[@]}" >"$WORK/daemon.log" 2>&1 &
+  DAEMON=$!
+}
+
+daemon_activated() {
+  daemon_runs
+  "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1
+}
+
+daemon_runs() {
+  kill -0 "$DAEMON" 2>/dev/null && return
+  local status=0
+  wait "$DAEMON" || status=$?
+  fail "the daemon ended with status $status: $(tail -3 "$WORK/daemon.log")"
+}

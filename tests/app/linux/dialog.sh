@@ -108,6 +108,16 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     wait_until "the owner is not active again" focused "$HOST"
     ;;
+  sigterm | sigint | sighup)
+    # As the close button does: the dialog goes, nothing is stored, status 0.
+    start_dialog
+    xdotool key Right
+    wait_for_turn "$DIALOG"
+    kill -"${case_name#sig}" "$PROGRAM"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ "$(stored_speed)" = none ] || fail "stored $(stored_speed)"
+    ;;
   *) fail "unknown case $case_name" ;;
 esac
 echo "ok: dialog $case_name"

@@ -65,11 +65,14 @@ expect_paced() {
   [ $((used * 2)) -lt "$elapsed" ] || fail "$1: $share: the frame loop does not wait"
 }
 
-# end_with_signal: SIGTERM ends the program with status 0.
+# end_with_signal MODE: SIGTERM ends the program: the saver with status 0, a
+# hack by the signal itself (143), as XScreenSaver expects.
 end_with_signal() {
+  local expected=0
+  [ "$1" = /s ] || expected=143
   kill -TERM "$PROGRAM"
   wait_for_exit "$PROGRAM"
-  [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+  [ "$STATUS" = "$expected" ] || fail "$1: exit status $STATUS"
 }
 
 case "$case_name" in
@@ -108,7 +111,7 @@ case "$case_name" in
       start_host "${size%x*}" "${size#*x}"
       start_hack -window-id "$HOST"
       expect_paced "--window-id of a $size window"
-      end_with_signal
+      end_with_signal --window-id
       kill "$HOST_PID"
     done
     ;;
@@ -116,7 +119,7 @@ case "$case_name" in
     for mode in /s --root; do
       start_hack "$mode"
       expect_paced "$mode on a 1 x 1 screen"
-      end_with_signal
+      end_with_signal "$mode"
     done
     ;;
   x-server-gone-at-shm-attach)
@@ -151,7 +154,8 @@ case "$case_name" in
     wait_for_changes "$HOST" 3
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
-    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    # Ended by the signal, as the daemon expects of a hack.
+    [ "$STATUS" = 143 ] || fail "exit status $STATUS"
     ;;
   hack-window-destroyed-mid-frame)
     # The window goes while the hack draws into it, at several moments.

@@ -10,42 +10,53 @@ case "$case_name" in
   *) start_display 1024x768 ;;
 esac
 
-# start_daemon ARGS...: Debian's xscreensaver, set to run only the hack with those
-# arguments, and started now.
-start_daemon() {
-  # It launches no hacks as root; its user must reach the hack and our files, and
-  # write the report. The checkout may be in a folder only we can enter: the hack
-  # runs from a copy in the test's own folder.
-  chmod 755 "$WORK"
-  cp "$KORVANE" "$WORK/korvane"
-  chmod 755 "$WORK/korvane"
-  touch "$WORK/speed"
-  chmod 666 "$WORK/speed"
-  chmod 644 "$KORVANE_REGISTRY"
-  "$(dirname "$0")/../../../scripts/xscreensaver-one-hack.sh" "$WORK/korvane" "$@" >"$WORK/.xscreensaver"
-  chmod 644 "$WORK/.xscreensaver"
-  DAEMON_USER=()
-  [ "$(id -u)" = 0 ] && DAEMON_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  "${DAEMON_USER[@]}" test -x "$WORK/korvane" || fail "the daemon's user cannot reach $WORK/korvane"
-  "${DAEMON_USER[@]}" env HOME="$WORK" KORVANE_REPORT_SPEED="$WORK/speed" xscreensaver -no-splash \
-    >"$WORK/daemon.log" 2>&1 &
-  DAEMON=$!
-  wait_until "the daemon did not start" daemon_activated
-}
-
-daemon_activated() {
-  if ! kill -0 "$DAEMON" 2>/dev/null; then
-    local status=0
-    wait "$DAEMON" || status=$?
-    fail "the daemon ended with status $status: $(tail -3 "$WORK/daemon.log")"
-  fi
-  "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -activate >/dev/null 2>&1
-}
-
 # The page in a window of 400 x 100 between black bars left and right; in one of
 # 100 x 300 between black bars above and below.
 page_beside_bars() { lit_none 0 0 133 100 && lit_none 267 0 133 100 && page_shows "$HOST" 50; }
 page_between_bars_above_below() { lit_none 0 0 100 112 && lit_none 0 188 100 112 && page_shows "$HOST" 150; }
+
+# killed_by SIGNAL: the status of a process that signal ended.
+killed_by() { echo $((128 + $(kill -l "$1"))); }
+
+# refused MESSAGE [plain] ARGS...: the program given ARGS ends at once with status 1,
+# MESSAGE as the first line of its stderr and then the usage (none with plain).
+refused() {
+  local message=$1 usage=1
+  shift
+  [ "$1" != plain ] || { usage=0 && shift; }
+  STATUS=0
+  # Bounded: taken for the saver's switch, it would run on.
+  timeout "$DEADLINE" "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" || STATUS=$?
+  [ "$STATUS" = 1 ] || fail "$*: exit status $STATUS"
+  [ "$(head -n 1 "$WORK/stderr")" = "korvane: $message" ] || fail "$*: stderr: $(cat "$WORK/stderr")"
+  if [ "$usage" = 1 ]; then
+    grep -q "^usage: korvane" "$WORK/stderr" || fail "$*: no usage on stderr"
+  else
+    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "$*: stderr: $(cat "$WORK/stderr")"
+  fi
+  [ ! -s "$WORK/stdout" ] || fail "$*: stdout: $(cat "$WORK/stdout")"
+}
+
+# frame_rate_line_shown: the row through the tops of the capitals "FPS" of -fps's
+# text in a host of 640 x 480 holds, in its first 40 pixels, only black and white,
+# and enough white for letters (a star field has a white pixel here and there).
+frame_rate_line_shown() {
+  local run colour length x=0 white=0
+  for run in $("$XPROBE" row "$HOST" 442); do
+    [ "$x" -lt 40 ] || break
+    colour=${run%\**}
+    length=${run#*\*}
+    [ $((x + length)) -le 40 ] || length=$((40 - x))
+    x=$((x + length))
+    case "$colour" in
+      000000) ;;
+      ffffff) white=$((white + length)) ;;
+      *) SEEN="$colour in the box" && return 1 ;;
+    esac
+  done
+  SEEN="$white white pixels"
+  [ "$white" -ge 12 ]
+}
 
 case "$case_name" in
   window-id)
@@ -60,7 +71,36 @@ case "$case_name" in
     wait_until "no page between black bars left and right" page_beside_bars
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
-    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ "$STATUS" = "$(killed_by TERM)" ] || fail "exit status $STATUS"
+    ;;
+  leading-zero)
+    # Decimal, as /p takes it: a leading zero makes no octal number.
+    start_host 320 240
+    start_hack -window-id "0$HOST"
+    wait_for_lit 0 0 320 240 2000
+    ;;
+  fps)
+    # The frame rate and the load, white on a black box in the picture's lower
+    # left (the page fills the 640 x 480 host), over frame after frame.
+    start_host 640 480
+    start_hack -window-id "$HOST" -fps
+    for _ in 1 2 3; do
+      wait_until "no frame-rate line in the lower left" frame_rate_line_shown
+      wait_for_changes "$HOST" 2
+    done
+    screenshot hack-fps "$HOST"
+    ;;
+  signals)
+    # Each ends the hack, which then dies by it, as the daemon expects of a
+    # hack it stopped (an exit with 0 it logs as abnormal).
+    start_host 320 240
+    for signal in TERM INT HUP; do
+      start_hack -window-id "$HOST"
+      kill -"$signal" "$PROGRAM"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = "$(killed_by "$signal")" ] || fail "SIG$signal: exit status $STATUS"
+      : >"$WORK/stderr"
+    done
     ;;
   root-sharp-1080)
     KORVANE_REPORT_FIRST_FRAME=1 start_program -root
@@ -78,7 +118,7 @@ case "$case_name" in
     wait_until "no page between black bars above and below after the resize" page_between_bars_above_below
     kill -TERM "$PROGRAM"
     wait_for_exit "$PROGRAM"
-    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ "$STATUS" = "$(killed_by TERM)" ] || fail "exit status $STATUS"
     ;;
   environment)
     # The daemon's window wins over -root.
@@ -104,10 +144,23 @@ case "$case_name" in
     [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;
   bad-speed)
-    STATUS=0
-    "$KORVANE" -root -speed 9 >"$WORK/stdout" 2>"$WORK/stderr" || STATUS=$?
-    [ "$STATUS" = 1 ] || fail "exit status $STATUS"
-    [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    refused "-speed takes 0 to 5, not 9" -root -speed 9
+    ;;
+  bad-options)
+    # As the stock hacks: what is wrong, the usage on stderr, status 1, and no window.
+    refused "-window-id needs a value" -window-id
+    refused "-speed needs a value" -root -speed
+    refused "-delay takes N, not \"abc\"" -root -delay abc
+    refused "-visual needs a value" -window -visual
+    refused "unknown option -bogus" -window -bogus
+    refused "unknown option --count" --count 3 --root
+    XSCREENSAVER_WINDOW=0x400001 refused "unknown option -ncolors" -ncolors 8
+    refused "not a window id: 0x4G" -window-id 0x4G
+    # The id as given in the message, and 017 as decimal: no window 17 here.
+    refused "no window 017 to draw in" plain -window-id 017
+    # On the saver's own command line an unknown switch still runs the saver.
+    KORVANE_REPORT_FIRST_FRAME=1 start_program -bogus
+    wait_for_frames
     ;;
   own-window)
     # -window, among the standard options XScreenSaver may add: a window of its
@@ -127,6 +180,31 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
+  own-window-properties)
+    # What window managers and pagers read: class, process, machine, icon.
+    start_program -window
+    WINDOW=$(wait_for_window KORVANE)
+    [ "$(xprop -id "$WINDOW" WM_CLASS)" = 'WM_CLASS(STRING) = "korvane", "Korvane"' ] ||
+      fail "$(xprop -id "$WINDOW" WM_CLASS)"
+    [ "$(xprop -id "$WINDOW" _NET_WM_PID)" = "_NET_WM_PID(CARDINAL) = $PROGRAM" ] || fail "$(xprop -id "$WINDOW" _NET_WM_PID)"
+    [ "$(xprop -id "$WINDOW" WM_CLIENT_MACHINE)" = "WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" ] ||
+      fail "$(xprop -id "$WINDOW" WM_CLIENT_MACHINE)"
+    icon=$(xprop -id "$WINDOW" _NET_WM_ICON)
+    [[ "$icon" == *"Icon (64 x 58):"* ]] || fail "icon: ${icon:0:80}"
+    ;;
+  own-window-keys)
+    # As a stock hack in a window of its own: 'q', Escape and Ctrl+C end it with 0.
+    for key in q Escape ctrl+c; do
+      start_hack -window
+      WINDOW=$(wait_for_window KORVANE)
+      read -r x y _ <<<"$("$XPROBE" place "$WINDOW")"
+      # No window manager: the keys go to the window under the pointer.
+      xdotool mousemove $((x + 100)) $((y + 100)) key "$key"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = 0 ] || fail "$key: exit status $STATUS"
+      : >"$WORK/stderr"
+    done
+    ;;
   daemon)
     # The speed set for the hack in ~/.xscreensaver wins over the stored one.
     store_speed 0
@@ -134,6 +212,18 @@ case "$case_name" in
     [ "$(wait_for_speed)" = "speed level 2" ] || fail "$(cat "$WORK/speed") at speed 1"
     wait_for_lit 0 0 1024 768 20000
     screenshot xscreensaver
+    ;;
+  daemon-cycle)
+    # The daemon stops the hack with SIGTERM to run the next: it takes the end for
+    # a normal one only when the hack dies by the signal.
+    store_speed 0
+    DAEMON_OPTIONS=(-verbose)
+    start_daemon --root
+    wait_for_speed >/dev/null
+    "${DAEMON_USER[@]}" env HOME="$WORK" xscreensaver-command -cycle >/dev/null 2>&1 || fail "the daemon did not cycle"
+    wait_until "the daemon logs no end of the hack" grep -q "(.*korvane) exited" "$WORK/daemon.log"
+    line=$(grep "(.*korvane) exited" "$WORK/daemon.log")
+    [[ "$line" == *"exited normally with SIGTERM" ]] || fail "the daemon logs: $line"
     ;;
   daemon-default-speed)
     # At the slider's default the daemon names no speed: the hack still runs at it.

@@ -94,6 +94,14 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
+  sigterm | sigint | sighup)
+    # As when the host goes: the preview ends with 0, its thread stopped.
+    start_preview
+    wait_until "no red line below a black row 0" wipe_shown
+    kill -"${case_name#sig}" "$PROGRAM"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
   no-such-window | not-a-number)
     [ "$case_name" = no-such-window ] && id=12345 || id=abc
     start_program /p "$id"

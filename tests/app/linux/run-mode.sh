@@ -175,13 +175,15 @@ case "$case_name" in
     wait_until "the display did not blank after its delay of 1 s" blanked
     expect_running "$PROGRAM" "blanking"
     ;;
-  sigterm | sigint)
+  sigterm | sigint | sighup)
     start_saver
     wait_for_frames
     follow_brightness "$WINDOW"
     kill -"${case_name#sig}" "$PROGRAM"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "$case_name: exit status $STATUS"
+    # Cleaned up as after a key: the keyboard's focus back where it was.
+    [ "$("$XPROBE" focus)" = pointer-root ] || fail "the focus after the saver is $("$XPROBE" focus)"
     # At once, without the exit's fade: the window goes with the scene still lit.
     followed_brightness
     [ $((LAST * 2)) -gt "$FIRST" ] || fail "the window went dimmed: brightness from $FIRST down to $LAST"
