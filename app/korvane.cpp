@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/Modes.h"
+#include "platform/NoDisplay.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/wayland/Backend.h"
 #include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
 #include "shell/HackOptions.h"
@@ -71,6 +74,23 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
   }
 }
 
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Run mode or the desktop's layer on a Wayland compositor (connection may be
+// null: none answered).
+void RunOnWayland(wayland::SaverBackend::Mode mode, wayland::Connection* connection, desktop::LinuxOs& os,
+                  const HackOptions& hack) {
+  if (!connection) throw NoDisplay("no Wayland compositor to show the saver on");
+  desktop::RegistryFile settings(desktop::RegistryFile::DefaultPath());
+  SpeedOverride registry(settings, hack.Speed);
+  BuiltInGlyphs glyphs;
+  wayland::SaverBackend backend(mode, *connection, os, registry, glyphs);
+  RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +115,23 @@ int main(int argc, char** argv) {
 
   bool failed = false;
   ModeRunners modes;
-  modes.Run = [&] { RunSaver(os, x.get(), hack); };
+  // Asked only where Wayland may be chosen, so an X11 session never waits for a compositor.
+  std::unique_ptr<wayland::Connection> compositor;
+  const auto connectCompositor = [&compositor] {
+    if (!compositor) compositor = wayland::Connection::Open();
+    return compositor.get();
+  };
+  modes.Run = [&] {
+    if (hack.Layer) return RunOnWayland(wayland::SaverBackend::Mode::Layer, connectCompositor(), os, hack);
+    const bool wayland =
+        !hack.InWindow &&
+        ChooseDisplaySystem(hack.Display, Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"), Set("DISPLAY"), [&] {
+          const auto* connection = connectCompositor();
+          return connection && connection->LayerShell();
+        }) == DisplaySystem::Wayland;
+    if (wayland) return RunOnWayland(wayland::SaverBackend::Mode::Run, connectCompositor(), os, hack);
+    RunSaver(os, x.get(), hack);
+  };
   modes.Configure = [&os] {
     desktop::RegistryFile registry(desktop::RegistryFile::DefaultPath());
     desktop::DialogBackend backend(os, registry, forms::frmConfigDesign);

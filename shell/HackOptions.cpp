@@ -59,6 +59,15 @@ void Set(HackOptions& options, HackField field, const std::string& value) {
     case HackField::Speed:
       options.Speed = ParseSpeed(value);
       break;
+    case HackField::Layer:
+      options.Layer = true;
+      break;
+    case HackField::Wayland:
+      options.Display = DisplaySystem::Wayland;
+      break;
+    case HackField::X11:
+      options.Display = DisplaySystem::X11;
+      break;
     case HackField::Help:
       options.Help = true;
       break;
@@ -125,6 +134,14 @@ HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const ch
   return options;
 }
 
+DisplaySystem ChooseDisplaySystem(std::optional<DisplaySystem> insisted, bool waylandThere, bool x11There,
+                                  const std::function<bool()>& offersLayerShell) {
+  if (insisted) return *insisted;
+  if (waylandThere && !x11There) return DisplaySystem::Wayland;
+  if (waylandThere && offersLayerShell()) return DisplaySystem::Wayland;
+  return DisplaySystem::X11;
+}
+
 std::string HackUsage() {
   return R"(usage: korvane [MODE] [OPTION...]
 The KORVANE screen saver: full screen, its speed dialog, its preview, or an
@@ -145,5 +162,8 @@ Environment:
   XSCREENSAVER_WINDOW  the daemon's window: run as a hack in it, whatever else is given
   KORVANE_REGISTRY     the settings file, else $XDG_CONFIG_HOME/korvane/registry.reg
                        (~/.config/korvane/registry.reg without it)
+  WAYLAND_DISPLAY, WAYLAND_SOCKET, DISPLAY
+                       the display: Wayland alone, or beside X when its
+                       compositor offers layer shell; else X11
 )";
 }

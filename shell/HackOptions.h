@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 // --speed out when its slider stands there, so a hack without it runs at this.
 constexpr int32_t HackDefaultSpeed = 3;
 
+// The display systems the Linux program's run mode draws on.
+enum class DisplaySystem { X11, Wayland };
+
 struct HackOptions {
   // Whether to draw into a window (given, the root, or one of our own) instead
   // of taking the screen.
@@ -26,6 +30,10 @@ struct HackOptions {
   bool OwnWindow = false;
   // -speed 0..5, else HackDefaultSpeed in a window: the stored speed for this run only.
   std::optional<int32_t> Speed;
+  // -layer: the scene as a desktop's background layer (Wayland), taking no input.
+  bool Layer = false;
+  // -wayland or -x11: run mode on that display system, whatever the choice would be.
+  std::optional<DisplaySystem> Display;
   bool Help = false;
   bool Version = false;
   // Everything else, for the usual command line.
@@ -33,7 +41,7 @@ struct HackOptions {
 };
 
 // The field of HackOptions an option sets; OwnWindow and Window set InWindow too.
-enum class HackField { InWindow, OwnWindow, Window, Speed, Help, Version, None };
+enum class HackField { InWindow, OwnWindow, Window, Speed, Layer, Wayland, X11, Help, Version, None };
 
 struct HackOption {
   // With one dash; two mean the same.
@@ -54,6 +62,11 @@ inline constexpr std::array HackOptionTable{
     HackOption{"-speed", "N", HackField::Speed,
                "the speed, 0 (slow) to 5 (fast): for this run instead of the\n"
                "stored one; a hack without it runs at 3, XScreenSaver's default"},
+    HackOption{"-layer", "", HackField::Layer,
+               "on Wayland, the scene as the background of every output,\n"
+               "taking no input, until SIGTERM (for lock screens)"},
+    HackOption{"-wayland", "", HackField::Wayland, ""},
+    HackOption{"-x11", "", HackField::X11, "full screen on that display system, whatever the choice"},
     HackOption{"-install", "", HackField::None, ""},
     HackOption{"-noinstall", "", HackField::None, ""},
     HackOption{"-mono", "", HackField::None, ""},
@@ -76,6 +89,13 @@ const HackOption* FindHackOption(std::string_view argument);
 // takes decimal or 0x hexadecimal. Throws std::invalid_argument for a
 // malformed value.
 HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
+
+// The display system of run mode: the one insisted on; else the one that is
+// there; where both are (a Wayland session with XWayland), Wayland when its
+// compositor offers layer shell, whose overlay is sure to cover every window
+// and hold the keys, else X11. offersLayerShell is asked only then.
+DisplaySystem ChooseDisplaySystem(std::optional<DisplaySystem> insisted, bool waylandThere, bool x11There,
+                                  const std::function<bool()>& offersLayerShell);
 
 // What --help prints: every mode and option.
 std::string HackUsage();

@@ -1,0 +1,130 @@
+#include "platform/wayland/SeatInput.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace wayland {
+
+namespace {
+void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
+void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+void PointerFrame(void*, wl_pointer*) {}
+void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
+void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+void PointerAxisSteps(void*, wl_pointer*, uint32_t, int32_t) {}
+void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+void SeatName(void*, wl_seat*, const char*) {}
+}  // namespace
+
+SeatInput::SeatInput(wl_seat* seat) : seat_(seat), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+  static const wl_seat_listener listener{Capabilities, SeatName};
+  if (seat_) wl_seat_add_listener(seat_, &listener, this);
+}
+
+SeatInput::~SeatInput() {
+  DropKeyboard();
+  DropPointer();
+  xkb_context_unref(xkb_);
+}
+
+void SeatInput::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
+  auto* self = static_cast<SeatInput*>(data);
+  // A keyboard that comes after the focus still brings its keys: the
+  // compositor tells it where the focus is as it comes.
+  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !self->keyboard_) {
+    static const wl_keyboard_listener listener{Keymap, KeyboardEnter, KeyboardLeave, KeyEvent, Modifiers, RepeatInfo};
+    self->keyboard_ = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(self->keyboard_, &listener, self);
+  } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+    self->DropKeyboard();
+  }
+  if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !self->pointer_) {
+    static const wl_pointer_listener listener{PointerEnter,     PointerLeave,    PointerMotion,     PointerButton,
+                                              PointerAxis,      PointerFrame,    PointerAxisSource, PointerAxisStop,
+                                              PointerAxisSteps, PointerAxisSteps};
+    self->pointer_ = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(self->pointer_, &listener, self);
+  } else if (!(capabilities & WL_SEAT_CAPABILITY_POINTER)) {
+    self->DropPointer();
+  }
+}
+
+void SeatInput::DropKeyboard() {
+  if (keyboard_) wl_keyboard_destroy(keyboard_);
+  keyboard_ = nullptr;
+  if (state_) xkb_state_unref(state_);
+  if (keymap_) xkb_keymap_unref(keymap_);
+  state_ = nullptr;
+  keymap_ = nullptr;
+}
+
+void SeatInput::DropPointer() {
+  if (pointer_) wl_pointer_destroy(pointer_);
+  pointer_ = nullptr;
+}
+
+void SeatInput::Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+  auto* self = static_cast<SeatInput*>(data);
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    close(fd);
+    return;
+  }
+  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (text == MAP_FAILED) return;
+  xkb_keymap* keymap = xkb_keymap_new_from_string(self->xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (!keymap) return;
+  // A virtual keyboard sends a new keymap whenever it needs other keys.
+  if (self->state_) xkb_state_unref(self->state_);
+  if (self->keymap_) xkb_keymap_unref(self->keymap_);
+  self->keymap_ = keymap;
+  self->state_ = xkb_state_new(keymap);
+}
+
+void SeatInput::KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
+  static_cast<SeatInput*>(data)->Events.push_back({InputEvent::FocusIn});
+}
+
+void SeatInput::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+  static_cast<SeatInput*>(data)->Events.push_back({InputEvent::FocusOut});
+}
+
+void SeatInput::KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+  auto* self = static_cast<SeatInput*>(data);
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !self->state_) return;
+  // The keymap's codes are the kernel's plus 8, as on X.
+  const xkb_keycode_t code = key + 8;
+  const xkb_keysym_t keysym = xkb_state_key_get_one_sym(self->state_, code);
+  const uint32_t text = xkb_state_key_get_utf32(self->state_, code);
+  const auto held = [self](const char* modifier) {
+    return xkb_state_mod_name_is_active(self->state_, modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
+  };
+  self->Events.push_back(
+      {InputEvent::Key, KeyPressMeaning(keysym, text, held(XKB_MOD_NAME_CTRL), held(XKB_MOD_NAME_ALT))});
+}
+
+void SeatInput::Modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                          uint32_t group) {
+  auto* self = static_cast<SeatInput*>(data);
+  if (self->state_) xkb_state_update_mask(self->state_, depressed, latched, locked, 0, 0, group);
+}
+
+void SeatInput::PointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*, int32_t, int32_t) {
+  // No cursor over the saver.
+  wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+}
+
+void SeatInput::PointerMotion(void* data, wl_pointer*, uint32_t, int32_t, int32_t) {
+  static_cast<SeatInput*>(data)->Events.push_back({InputEvent::Moved});
+}
+
+void SeatInput::PointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
+  static_cast<SeatInput*>(data)->Events.push_back(
+      {state == WL_POINTER_BUTTON_STATE_PRESSED ? InputEvent::ButtonDown : InputEvent::ButtonUp});
+}
+
+}  // namespace wayland
