@@ -36,14 +36,15 @@ void ReportFirstFrame(TKORVANE& form) {
   };
 }
 
-// For the tests: the speed the scene runs at, once it runs, as a line in the
-// file $KORVANE_REPORT_SPEED names (a daemon that starts us may keep our stderr).
+// For the tests: the speed the scene runs at, once it runs and after each
+// change, as a line in the file $KORVANE_REPORT_SPEED names (a daemon that
+// starts us may keep our stderr).
 void ReportSpeed(TKORVANE& form) {
   const char* path = std::getenv("KORVANE_REPORT_SPEED");
   if (!path || !*path) return;
-  form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, &form, path = std::string(path), told = false]() mutable {
-    if (!told) {
-      told = true;
+  form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, &form, path = std::string(path), told = -1]() mutable {
+    if (told != int(form.SpeedLevel)) {
+      told = int(form.SpeedLevel);
       if (FILE* file = std::fopen(path.c_str(), "a")) {
         std::fprintf(file, "speed level %d\n", int(form.SpeedLevel));
         std::fclose(file);

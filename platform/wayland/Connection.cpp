@@ -29,6 +29,7 @@ void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t h
 }
 void OutputScale(void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->PendingScale = factor; }
 void OutputText(void*, wl_output*, const char*) {}
+void SeatName(void*, wl_seat*, const char*) {}
 
 template <typename Interface>
 Interface* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
@@ -74,8 +75,10 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
   } else if (kind == wl_shm_interface.name) {
     self->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
   } else if (kind == wl_seat_interface.name && !self->seat_) {
+    static const wl_seat_listener listener{Capabilities, SeatName};
     self->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
     self->seatName_ = name;
+    wl_seat_add_listener(self->seat_, &listener, self);
   } else if (kind == xdg_wm_base_interface.name) {
     self->wmBase_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self->wmBase_, &WmBaseListener, nullptr);
@@ -107,6 +110,12 @@ void Connection::OutputDone(void* data, wl_output*) {
   if (report) report(output);
 }
 
+void Connection::Capabilities(void* data, wl_seat*, uint32_t capabilities) {
+  auto* self = static_cast<Connection*>(data);
+  self->seatCapabilities_ = capabilities;
+  if (self->SeatChanged) self->SeatChanged();
+}
+
 void Connection::GlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto* self = static_cast<Connection*>(data);
   auto& outputs = self->outputs_;
@@ -116,7 +125,9 @@ void Connection::GlobalRemove(void* data, wl_registry*, uint32_t name) {
     wl_output_destroy((*gone)->Handle);
     outputs.erase(gone);
   } else if (name == self->seatName_ && self->seat_) {
-    // Its keyboard and pointer have gone with it.
+    // Its keyboard and pointer go with it.
+    self->seatCapabilities_ = 0;
+    if (self->SeatChanged) self->SeatChanged();
     wl_seat_destroy(self->seat_);
     self->seat_ = nullptr;
   }

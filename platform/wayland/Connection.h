@@ -45,6 +45,8 @@ class Connection {
   wl_compositor* Compositor() const { return compositor_; }
   wl_shm* Shm() const { return shm_; }
   wl_seat* Seat() const { return seat_; }
+  // What the seat has (WL_SEAT_CAPABILITY_*), as it last told.
+  uint32_t SeatCapabilities() const { return seatCapabilities_; }
   xdg_wm_base* WmBase() const { return wmBase_; }
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
   const std::vector<std::unique_ptr<Output>>& Outputs() const { return outputs_; }
@@ -53,6 +55,8 @@ class Connection {
   std::function<void(Output&)> OutputAdded;
   std::function<void(Output&)> OutputChanged;
   std::function<void(Output&)> OutputRemoved;
+  // The seat's keyboard or pointer came or went.
+  std::function<void()> SeatChanged;
 
   // Sends what is queued, waits up to timeoutMs (negative: no limit) for the
   // compositor's events or for one of fds to become readable, and dispatches
@@ -66,6 +70,7 @@ class Connection {
   static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, uint32_t name);
   static void OutputDone(void* data, wl_output* output);
+  static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
   void AddOutput(uint32_t name, uint32_t version);
   [[noreturn]] void Lost();
   void CheckError();
@@ -76,6 +81,7 @@ class Connection {
   wl_shm* shm_ = nullptr;
   wl_seat* seat_ = nullptr;
   uint32_t seatName_ = 0;
+  uint32_t seatCapabilities_ = 0;
   xdg_wm_base* wmBase_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;

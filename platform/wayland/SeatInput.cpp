@@ -15,39 +15,40 @@ void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void PointerAxisSteps(void*, wl_pointer*, uint32_t, int32_t) {}
 void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
-void SeatName(void*, wl_seat*, const char*) {}
 }  // namespace
 
-SeatInput::SeatInput(wl_seat* seat) : seat_(seat), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
-  static const wl_seat_listener listener{Capabilities, SeatName};
-  if (seat_) wl_seat_add_listener(seat_, &listener, this);
+SeatInput::SeatInput(Connection& connection) : connection_(connection), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+  connection.SeatChanged = [this] { Follow(); };
+  Follow();
 }
 
 SeatInput::~SeatInput() {
+  connection_.SeatChanged = nullptr;
   DropKeyboard();
   DropPointer();
   xkb_context_unref(xkb_);
 }
 
-void SeatInput::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-  auto* self = static_cast<SeatInput*>(data);
+void SeatInput::Follow() {
+  wl_seat* seat = connection_.Seat();
+  const uint32_t capabilities = seat ? connection_.SeatCapabilities() : 0;
   // A keyboard that comes after the focus still brings its keys: the
   // compositor tells it where the focus is as it comes.
-  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !self->keyboard_) {
+  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
     static const wl_keyboard_listener listener{Keymap, KeyboardEnter, KeyboardLeave, KeyEvent, Modifiers, RepeatInfo};
-    self->keyboard_ = wl_seat_get_keyboard(seat);
-    wl_keyboard_add_listener(self->keyboard_, &listener, self);
+    keyboard_ = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(keyboard_, &listener, this);
   } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
-    self->DropKeyboard();
+    DropKeyboard();
   }
-  if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !self->pointer_) {
+  if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
     static const wl_pointer_listener listener{PointerEnter,     PointerLeave,    PointerMotion,     PointerButton,
                                               PointerAxis,      PointerFrame,    PointerAxisSource, PointerAxisStop,
                                               PointerAxisSteps, PointerAxisSteps};
-    self->pointer_ = wl_seat_get_pointer(seat);
-    wl_pointer_add_listener(self->pointer_, &listener, self);
+    pointer_ = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(pointer_, &listener, this);
   } else if (!(capabilities & WL_SEAT_CAPABILITY_POINTER)) {
-    self->DropPointer();
+    DropPointer();
   }
 }
 

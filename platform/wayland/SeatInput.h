@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/wayland/Connection.h"
 #include "platform/wayland/KeyMeaning.h"
 
 struct wl_array;
@@ -26,8 +27,8 @@ struct InputEvent {
 
 class SeatInput {
  public:
-  // seat may be null (a compositor without one): then nothing ever arrives.
-  explicit SeatInput(wl_seat* seat);
+  // Without a seat (a compositor may have none) nothing ever arrives.
+  explicit SeatInput(Connection& connection);
   ~SeatInput();
   SeatInput(const SeatInput&) = delete;
   SeatInput& operator=(const SeatInput&) = delete;
@@ -35,7 +36,8 @@ class SeatInput {
   std::deque<InputEvent> Events;
 
  private:
-  static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
+  // Takes the keyboard and pointer the seat has now, lets go of those it lost.
+  void Follow();
   static void Keymap(void* data, wl_keyboard* keyboard, uint32_t format, int32_t fd, uint32_t size);
   static void KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array*);
   static void KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*);
@@ -48,7 +50,7 @@ class SeatInput {
   void DropKeyboard();
   void DropPointer();
 
-  wl_seat* seat_;
+  Connection& connection_;
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   xkb_context* xkb_;

@@ -18,7 +18,7 @@ void Call(const std::function<void()>& handler) {
 WaylandEvents::WaylandEvents(Connection& connection, WaylandScreen& screen, bool takeInput)
     : connection_(connection),
       screen_(screen),
-      seat_(takeInput ? connection.Seat() : nullptr),
+      seat_(takeInput ? std::make_unique<SeatInput>(connection) : nullptr),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 WaylandEvents::~WaylandEvents() {
@@ -29,8 +29,8 @@ void WaylandEvents::Poll() {
   connection_.Pump(0);
   screen_.Refresh();
   window_.BeginTurn();
-  auto& events = seat_.Events;
-  while (!events.empty() && !QuitSignalled()) {
+  while (seat_ && !seat_->Events.empty() && !QuitSignalled()) {
+    auto& events = seat_->Events;
     const InputEvent event = events.front();
     events.pop_front();
     // Focus moving between our own surfaces is no change of activation.
@@ -70,7 +70,7 @@ void WaylandEvents::Deliver(const InputEvent& event, bool focusComesBack) {
 }
 
 void WaylandEvents::Wait(int64_t timeoutMs) {
-  if (QuitSignalled() || !seat_.Events.empty()) return;
+  if (QuitSignalled() || (seat_ && !seat_->Events.empty())) return;
   connection_.Pump(timeoutMs < 0 ? -1 : int(std::min<int64_t>(timeoutMs, INT32_MAX)), {QuitSignalFd(), wake_});
   uint64_t count = 0;
   [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);

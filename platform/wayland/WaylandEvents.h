@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/EventSource.h"
 #include "platform/SaverInput.h"
@@ -18,6 +19,8 @@ class WaylandEvents : public EventSource {
  public:
   // takeInput false: the seat is never asked for its keyboard and pointer.
   WaylandEvents(Connection& connection, WaylandScreen& screen, bool takeInput);
+  WaylandEvents(const WaylandEvents&) = delete;
+  WaylandEvents& operator=(const WaylandEvents&) = delete;
   ~WaylandEvents() override;
 
   SaverInput Input;
@@ -31,7 +34,7 @@ class WaylandEvents : public EventSource {
 
   Connection& connection_;
   WaylandScreen& screen_;
-  SeatInput seat_;
+  std::unique_ptr<SeatInput> seat_;  // none without input
   WindowInput window_{Input};
   int wake_;  // an eventfd
 };

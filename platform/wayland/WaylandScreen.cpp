@@ -117,13 +117,12 @@ void WaylandScreen::WaitForStep() {
   const int64_t due = pacer_.HandOverAt(Now());
   const std::vector<int> fds{QuitSignalFd()};
   while (!QuitSignalled() && Now() < due) connection_.Pump(MillisecondsUntil(due), fds);
-  // The compositor shows a frame when the output wants one: one that has not
-  // shown the last yet (an output behind the scene's clock) gets a little
-  // longer, a hidden one none.
-  const int64_t latest = Now() + Step.count();
+  // The compositor asks for the next frame when it has shown the last: a
+  // page surface behind the scene's clock (a busy compositor) holds the next
+  // one back a while, a hidden one, which is never asked, not for long.
   OutputSurface* shown = PageSurface();
-  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < latest) {
-    connection_.Pump(MillisecondsUntil(latest), fds);
+  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < shownAt_ + 3 * Step.count()) {
+    connection_.Pump(MillisecondsUntil(shownAt_ + 3 * Step.count()), fds);
     shown = PageSurface();
   }
 }
@@ -138,6 +137,7 @@ void WaylandScreen::Present(const PageView& page, const TPaletteEntries& palette
   colours_ = ExpandPalette(palette);
   havePage_ = true;
   WaitForStep();
+  shownAt_ = Now();
   for (auto& surface : surfaces_) {
     if (surface->Ready() && (ShowsPage(*surface) || surface->Stale())) Draw(*surface);
   }

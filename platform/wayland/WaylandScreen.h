@@ -53,7 +53,8 @@ class WaylandScreen : public Presenter {
   std::vector<uint8_t> page_;
   PixelPalette colours_{};
   bool havePage_ = false;
-  FramePacer pacer_;  // in steady_clock ticks
+  FramePacer pacer_;     // in steady_clock ticks
+  int64_t shownAt_ = 0;  // when the last page was handed over
 };
 
 }  // namespace wayland
