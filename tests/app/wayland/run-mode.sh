@@ -53,6 +53,21 @@ case "$case_name" in
     [ "$("$SHOTPROBE" uneven 2 <"$WORK/shot.ppm")" = 0 ] || fail "page pixels of uneven size"
     wait_for_changes 3
     ;;
+  scale-2)
+    # An output of 2560 x 1440 at a scale of 2: in real pixels the page is
+    # three times its size, every pixel a square of 3 x 3; drawn at the
+    # compositor's 1280 x 720 it would be fitted at 1.5 times and doubled by
+    # the compositor, with pixels of 2 and 4. (Areas are in the compositor's
+    # units; grim takes them in real pixels.)
+    size_output HEADLESS-1 2560x1440
+    swaymsg -q output HEADLESS-1 scale 2 || fail "sway took no scale"
+    start_saver
+    wait_for_lit "160,0 960x720" 20000
+    black "0,0 160x720" || fail "the left bar is not black"
+    black "1120,0 160x720" || fail "the right bar is not black"
+    shot -g "160,0 960x720"
+    [ "$("$SHOTPROBE" uneven 3 <"$WORK/shot.ppm")" = 0 ] || fail "page pixels of uneven size"
+    ;;
   speed-keys)
     # '=' and '-' (also the keypad's) change the speed; keys that give no
     # character, and Tab, which the form uses up, leave it running. Each
