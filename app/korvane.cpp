@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
           return connection && connection->LayerShell();
         }) == DisplaySystem::Wayland;
     if (wayland) return RunOnWayland(wayland::SaverBackend::Mode::Run, connectCompositor(), os, hack);
+    // Asked about layer shell and not taken (GNOME): XWayland draws instead.
+    compositor.reset();
     RunSaver(os, x.get(), hack);
   };
   modes.Configure = [&os] {

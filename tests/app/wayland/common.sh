@@ -232,16 +232,22 @@ start_full_screen_window() {
   wait_until "the window is not full screen" window_full_screen 1
 }
 
-# window_full_screen MODE: the window is there, and full screen (1) or not (0).
-window_full_screen() {
+# a_view CONDITION [ARGS...]: some node of sway's tree, v, meets the Python
+# condition, which sees the ARGS from sys.argv[2] on.
+a_view() {
   swaymsg -t get_tree -r | python3 -c '
 import json, sys
 def views(node):
     yield node
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         yield from views(child)
-sys.exit(not any(v.get("app_id") == "org.freedesktop.weston.fullscreen" and v.get("fullscreen_mode") == int(sys.argv[1])
-                 for v in views(json.load(sys.stdin))))' "$1"
+meets = eval("lambda v: " + sys.argv[1])
+sys.exit(not any(meets(v) for v in views(json.load(sys.stdin))))' "$@"
+}
+
+# window_full_screen MODE: the window is there, and full screen (1) or not (0).
+window_full_screen() {
+  a_view 'v.get("app_id") == "org.freedesktop.weston.fullscreen" and v.get("fullscreen_mode") == int(sys.argv[2])' "$1"
 }
 
 # picture_of_window_only: two looks a little apart show the same (the

@@ -9,15 +9,7 @@ start_compositor 1920x1080
 CAPTION="Velthorn 스크린 세이버 설정변경"
 
 # dialog_focused: the dialog's window is there and holds the keyboard's focus.
-dialog_focused() {
-  swaymsg -t get_tree -r | python3 -c '
-import json, sys
-def views(node):
-    yield node
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        yield from views(child)
-sys.exit(not any(v.get("name") == sys.argv[1] and v.get("focused") for v in views(json.load(sys.stdin))))' "$CAPTION"
-}
+dialog_focused() { a_view 'v.get("name") == sys.argv[2] and v.get("focused")' "$CAPTION"; }
 
 case "$case_name" in
   right-enter)

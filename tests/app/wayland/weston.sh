@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The full-screen saver on weston's headless backend, which offers no seat and
-# no layer shell: a full-screen window, no input, and no crash.
+# no layer shell. One case per run: weston.sh CASE.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
@@ -20,6 +20,7 @@ export WAYLAND_DISPLAY=korvane-test
 
 case "$1" in
   no-seat)
+    # A full-screen window, no input, and no crash.
     : >"$WORK/stderr"
     KORVANE_REPORT_FIRST_FRAME=1 start_program /s
     wait_for_frames
@@ -27,6 +28,17 @@ case "$1" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ -z "$(program_stderr)" ] || fail "it said: $(program_stderr)"
+    ;;
+  beside-x)
+    # With an X server too (GNOME's XWayland), a compositor without layer
+    # shell leaves the saver to X11.
+    start_display 1280x720
+    KORVANE_REPORT_FIRST_FRAME=1 start_program /s
+    wait_for_window KORVANE >/dev/null
+    wait_for_frames
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   *)
     fail "no case $1"
