@@ -20,7 +20,7 @@
 //  [x] a keyboard or pointer that comes after the surfaces; no seat at all
 //  [x] the cursor hidden; no idle inhibitor, so the monitor may still sleep
 //  [x] text from the glyphs the program passes in: no font needed
-//  [ ] keys held down do not repeat
+//  [x] a key held down repeats at the compositor's rate, after its delay
 //  [ ] a page of its own on each output: only the first shows the scene
 // Layer mode
 //  [x] the page in a background layer surface on every output, no input

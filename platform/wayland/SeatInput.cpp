@@ -1,9 +1,12 @@
 #include "platform/wayland/SeatInput.h"
 
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
 
 namespace wayland {
 
@@ -14,7 +17,11 @@ void PointerFrame(void*, wl_pointer*) {}
 void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void PointerAxisSteps(void*, wl_pointer*, uint32_t, int32_t) {}
-void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 }  // namespace
 
 SeatInput::SeatInput(Connection& connection) : connection_(connection), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
@@ -52,7 +59,27 @@ void SeatInput::Follow() {
   }
 }
 
+void SeatInput::RepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+  auto* self = static_cast<SeatInput*>(data);
+  self->repeatRate_ = rate;
+  self->repeatDelay_ = delay;
+}
+
+void SeatInput::RepeatDue() {
+  const int64_t now = NowMs();
+  while (held_ && repeatRate_ > 0 && now >= held_->due) {
+    Events.push_back({InputEvent::Key, held_->meaning});
+    held_->due += std::max(1000 / repeatRate_, 1);
+  }
+}
+
+int64_t SeatInput::MsUntilRepeat() const {
+  if (!held_ || repeatRate_ <= 0) return -1;
+  return std::max<int64_t>(held_->due - NowMs(), 0);
+}
+
 void SeatInput::DropKeyboard() {
+  held_.reset();
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   keyboard_ = nullptr;
   if (state_) xkb_state_unref(state_);
@@ -91,12 +118,18 @@ void SeatInput::KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, w
 }
 
 void SeatInput::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
-  static_cast<SeatInput*>(data)->Events.push_back({InputEvent::FocusOut});
+  auto* self = static_cast<SeatInput*>(data);
+  self->held_.reset();
+  self->Events.push_back({InputEvent::FocusOut});
 }
 
 void SeatInput::KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   auto* self = static_cast<SeatInput*>(data);
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !self->state_) return;
+  if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
+    if (self->held_ && self->held_->key == key) self->held_.reset();
+    return;
+  }
+  if (!self->state_) return;
   // The keymap's codes are the kernel's plus 8, as on X.
   const xkb_keycode_t code = key + 8;
   const xkb_keysym_t keysym = xkb_state_key_get_one_sym(self->state_, code);
@@ -104,8 +137,14 @@ void SeatInput::KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t 
   const auto held = [self](const char* modifier) {
     return xkb_state_mod_name_is_active(self->state_, modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
   };
-  self->Events.push_back(
-      {InputEvent::Key, KeyPressMeaning(keysym, text, held(XKB_MOD_NAME_CTRL), held(XKB_MOD_NAME_ALT))});
+  const KeyMeaning meaning = KeyPressMeaning(keysym, text, held(XKB_MOD_NAME_CTRL), held(XKB_MOD_NAME_ALT));
+  self->Events.push_back({InputEvent::Key, meaning});
+  // The other system repeats a held key's character; the speed keys are the ones that show it.
+  if (meaning.kind == KeyMeaning::Character && xkb_keymap_key_repeats(self->keymap_, code)) {
+    self->held_ = HeldKey{key, meaning, NowMs() + self->repeatDelay_};
+  } else {
+    self->held_.reset();
+  }
 }
 
 void SeatInput::Modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "platform/wayland/Connection.h"
 #include "platform/wayland/KeyMeaning.h"
@@ -35,6 +36,12 @@ class SeatInput {
 
   std::deque<InputEvent> Events;
 
+  // A key held down types again, as the keyboard's settings say: the
+  // repeats due by now join Events.
+  void RepeatDue();
+  // Milliseconds until the next repeat; negative for none.
+  int64_t MsUntilRepeat() const;
+
  private:
   // Takes the keyboard and pointer the seat has now, lets go of those it lost.
   void Follow();
@@ -47,6 +54,7 @@ class SeatInput {
   static void PointerEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface*, int32_t, int32_t);
   static void PointerMotion(void* data, wl_pointer*, uint32_t, int32_t, int32_t);
   static void PointerButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state);
+  static void RepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay);
   void DropKeyboard();
   void DropPointer();
 
@@ -57,6 +65,14 @@ class SeatInput {
   // Until the keyboard has sent its keymap, keys mean nothing.
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
+  // Repeats a second (0: none) and the delay before the first, as the compositor says.
+  int32_t repeatRate_ = 25, repeatDelay_ = 600;
+  struct HeldKey {
+    uint32_t key;
+    KeyMeaning meaning;
+    int64_t due;  // in milliseconds of the monotonic clock
+  };
+  std::optional<HeldKey> held_;
 };
 
 }  // namespace wayland

@@ -29,6 +29,7 @@ void WaylandEvents::Poll() {
   connection_.Pump(0);
   screen_.Refresh();
   window_.BeginTurn();
+  if (seat_) seat_->RepeatDue();
   while (seat_ && !seat_->Events.empty() && !QuitSignalled()) {
     auto& events = seat_->Events;
     const InputEvent event = events.front();
@@ -71,6 +72,9 @@ void WaylandEvents::Deliver(const InputEvent& event, bool focusComesBack) {
 
 void WaylandEvents::Wait(int64_t timeoutMs) {
   if (QuitSignalled() || (seat_ && !seat_->Events.empty())) return;
+  // A held key's next repeat ends the wait too.
+  const int64_t repeat = seat_ ? seat_->MsUntilRepeat() : -1;
+  if (repeat >= 0 && (timeoutMs < 0 || repeat < timeoutMs)) timeoutMs = repeat;
   connection_.Pump(timeoutMs < 0 ? -1 : int(std::min<int64_t>(timeoutMs, INT32_MAX)), {QuitSignalFd(), wake_});
   uint64_t count = 0;
   [[maybe_unused]] const ssize_t read = ::read(wake_, &count, sizeof count);

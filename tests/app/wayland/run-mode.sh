@@ -86,6 +86,15 @@ case "$case_name" in
     wait_until "keys without a character, then '='" speed_is $((level - 1))
     wait_for_changes 2
     ;;
+  key-repeat)
+    # '=' held for a second and a half types again after the keyboard's
+    # delay: the speed climbs by more than one step, to the top (6).
+    start_saver
+    wait_until "no speed reported" test -s "$WORK/speed"
+    [ "$(last_speed)" = "speed level 4" ] || fail "$(last_speed) at the default speed"
+    wtype -P equal -s 1500 -p equal
+    wait_until "holding '=' did not repeat it" speed_is 6
+    ;;
   exit-letter)
     # A character ends it with the fade to black, then status 0.
     start_saver
