@@ -75,7 +75,7 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
   }
 }
 
-bool Set(const char* variable) {
+bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value && *value;
 }
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     if (hack.Layer) return RunOnWayland(wayland::SaverBackend::Mode::Layer, connectCompositor(), os, hack);
     const bool wayland =
         !hack.InWindow &&
-        ChooseDisplaySystem(hack.Display, Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET"), Set("DISPLAY"), [&] {
+        ChooseDisplaySystem(hack.Display, IsSet("WAYLAND_DISPLAY") || IsSet("WAYLAND_SOCKET"), IsSet("DISPLAY"), [&] {
           const auto* connection = connectCompositor();
           return connection && connection->LayerShell();
         }) == DisplaySystem::Wayland;
