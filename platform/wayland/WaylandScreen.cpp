@@ -33,15 +33,18 @@ WaylandScreen::WaylandScreen(Connection& connection, SurfaceRole role, bool page
     throw NoDisplay(role == SurfaceRole::FullScreen ? "the compositor offers no windows (xdg-shell)"
                                                     : "the compositor offers no layer shell");
   }
+  const auto& outputs = connection.Outputs();
+  if (std::none_of(outputs.begin(), outputs.end(), [](const auto& output) { return output->Known; })) {
+    throw NoDisplay("the compositor has no output to show the saver on");
+  }
   connection.OutputAdded = [this](Output& output) { Add(output); };
   connection.OutputChanged = [this](Output&) {
     for (auto& surface : surfaces_) surface->Follow();
   };
   connection.OutputRemoved = [this](Output& output) { Remove(output); };
-  for (const auto& output : connection.Outputs()) {
+  for (const auto& output : outputs) {
     if (output->Known) Add(*output);
   }
-  if (surfaces_.empty()) throw NoDisplay("the compositor has no output to show the saver on");
   // Each surface has its size before the first frame.
   connection.Roundtrip();
 }
