@@ -22,6 +22,22 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "SIGTERM: exit status $STATUS"
     ;;
+  surfaces-closed)
+    # The compositor takes the surfaces away (here as the nested sway's
+    # outputs go): once every one is gone it ends, with status 0.
+    start_nested_compositor
+    swaymsg -q create_output
+    wait_until "no second output" new_output WL-1
+    second=$NEW_OUTPUT
+    KORVANE_REPORT_FIRST_FRAME=1 start_program --layer
+    wait_for_frames
+    unplug_nested_output WL-1
+    wait_for_lit "$(output_area "$second")" 20000
+    expect_running "$PROGRAM" "with an output left"
+    unplug_nested_output "$second"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS: $(program_stderr)"
+    ;;
   below-windows)
     # A background: a window covers it, and the keys go to the window.
     KORVANE_REPORT_FIRST_FRAME=1 start_program --layer
