@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/Modes.h"
 #include "app/WindowIcon.h"
+#include "platform/NoDisplay.h"
 #include "platform/linux/Backend.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/wayland/Backend.h"
 #include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
 #include "shell/HackOptions.h"
@@ -34,14 +37,15 @@ void ReportFirstFrame(TKORVANE& form) {
   };
 }
 
-// For the tests: the speed the scene runs at, once it runs, as a line in the
-// file $KORVANE_REPORT_SPEED names (a daemon that starts us may keep our stderr).
+// For the tests: the speed the scene runs at, once it runs and after each
+// change, as a line in the file $KORVANE_REPORT_SPEED names (a daemon that
+// starts us may keep our stderr).
 void ReportSpeed(TKORVANE& form) {
   const char* path = std::getenv("KORVANE_REPORT_SPEED");
   if (!path || !*path) return;
-  form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, &form, path = std::string(path), told = false]() mutable {
-    if (!told) {
-      told = true;
+  form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, &form, path = std::string(path), told = -1]() mutable {
+    if (told != int(form.SpeedLevel)) {
+      told = int(form.SpeedLevel);
       if (FILE* file = std::fopen(path.c_str(), "a")) {
         std::fprintf(file, "speed level %d\n", int(form.SpeedLevel));
         std::fclose(file);
@@ -78,6 +82,23 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
   }
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Run mode or the desktop's layer on a Wayland compositor (connection may be
+// null: none answered).
+void RunOnWayland(wayland::SaverBackend::Mode mode, wayland::Connection* connection, desktop::LinuxOs& os,
+                  const HackOptions& hack) {
+  if (!connection) throw NoDisplay("no Wayland compositor to show the saver on");
+  desktop::RegistryFile settings(desktop::RegistryFile::DefaultPath());
+  SpeedOverride registry(settings, hack.Speed);
+  BuiltInGlyphs glyphs;
+  wayland::SaverBackend backend(mode, *connection, os, registry, glyphs);
+  RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +124,25 @@ int main(int argc, char** argv) {
 
   bool failed = false;
   ModeRunners modes;
-  modes.Run = [&] { RunSaver(os, x.get(), hack); };
+  // Asked only where Wayland may be chosen, so an X11 session never waits for a compositor.
+  std::unique_ptr<wayland::Connection> compositor;
+  const auto connectCompositor = [&compositor] {
+    if (!compositor) compositor = wayland::Connection::Open();
+    return compositor.get();
+  };
+  modes.Run = [&] {
+    if (hack.Layer) return RunOnWayland(wayland::SaverBackend::Mode::Layer, connectCompositor(), os, hack);
+    const bool wayland =
+        !hack.InWindow &&
+        ChooseDisplaySystem(hack.Display, IsSet("WAYLAND_DISPLAY") || IsSet("WAYLAND_SOCKET"), IsSet("DISPLAY"), [&] {
+          const auto* connection = connectCompositor();
+          return connection && connection->LayerShell();
+        }) == DisplaySystem::Wayland;
+    if (wayland) return RunOnWayland(wayland::SaverBackend::Mode::Run, connectCompositor(), os, hack);
+    // Asked about layer shell and not taken (GNOME): XWayland draws instead.
+    compositor.reset();
+    RunSaver(os, x.get(), hack);
+  };
   modes.Configure = [&os] {
     desktop::RegistryFile registry(desktop::RegistryFile::DefaultPath());
     desktop::DialogBackend backend(os, registry, forms::frmConfigDesign);

@@ -1,6 +1,6 @@
 """What the soaks and the measurements share: a private folder and the processes
-started in it, ended on exit; an Xvfb of our own; waits with a deadline; and a
-process's figures from /proc."""
+started in it, ended on exit; an Xvfb or a headless sway of our own; waits with a
+deadline; and a process's figures from /proc."""
 import os
 import shlex
 import shutil
@@ -110,6 +110,47 @@ class Xvfb:
             raise Failure(f"Xvfb did not start:\n{read(self.log_path)}")
         self.number = read(number_path).strip()
         self.display = f":{self.number}"
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+class Sway:
+    """A headless sway (the processor's renderer, no input devices, no X server)
+    with one output of WIDTHxHEIGHT, as the Wayland tests run it: sway refuses
+    root, so there it runs as nobody in a runtime folder of that user's.
+    environment is what a client needs to reach it."""
+
+    def __init__(self, session, screen):
+        run = tempfile.mkdtemp(prefix="sway-", dir=session.work)
+        config = os.path.join(run, "config")
+        with open(config, "w") as file:
+            file.write("xwayland disable\ndefault_border none\n")
+        as_user = []
+        if os.getuid() == 0:
+            os.chmod(session.work, 0o711)
+            shutil.chown(run, "nobody", "nogroup")
+            shutil.chown(config, "nobody", "nogroup")
+            as_user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        self.log_path = os.path.join(session.work, os.path.basename(run) + ".log")
+        server = {"PATH": os.environ["PATH"], "HOME": run, "XDG_RUNTIME_DIR": run, "WLR_BACKENDS": "headless",
+                  "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+        with open(self.log_path, "w") as log:
+            self.process = session.start([*as_user, "sway", "-c", config], env=server, stdout=log, stderr=log)
+
+        def sockets():
+            names = os.listdir(run)
+            display = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+            ipc = [n for n in names if n.startswith("sway-ipc.")]
+            return display and ipc and (display[0], os.path.join(run, ipc[0]))
+
+        found = wait_until(sockets, while_running=self.process)
+        if not found:
+            raise Failure(f"sway did not start:\n{read(self.log_path)}")
+        self.environment = {"XDG_RUNTIME_DIR": run, "WAYLAND_DISPLAY": found[0], "SWAYSOCK": found[1]}
+        subprocess.run(["swaymsg", "-q", "output", "HEADLESS-1", "mode", screen], env=dict(os.environ, **self.environment),
+                       check=True)
 
     def stop(self):
         self.process.terminate()

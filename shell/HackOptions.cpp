@@ -99,6 +99,15 @@ void Set(HackOptions& options, HackField field, const std::string& value) {
     case HackField::NoFrameRate:
       options.ShowFrameRate = false;
       break;
+    case HackField::Layer:
+      options.Layer = true;
+      break;
+    case HackField::Wayland:
+      options.Display = DisplaySystem::Wayland;
+      break;
+    case HackField::X11:
+      options.Display = DisplaySystem::X11;
+      break;
     case HackField::Help:
       options.Help = true;
       break;
@@ -177,6 +186,14 @@ HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const ch
   return options;
 }
 
+DisplaySystem ChooseDisplaySystem(std::optional<DisplaySystem> insisted, bool waylandThere, bool x11There,
+                                  const std::function<bool()>& offersLayerShell) {
+  if (insisted) return *insisted;
+  if (waylandThere && !x11There) return DisplaySystem::Wayland;
+  if (waylandThere && offersLayerShell()) return DisplaySystem::Wayland;
+  return DisplaySystem::X11;
+}
+
 std::string HackUsage() {
   return R"(usage: korvane [MODE] [OPTION...]
 The KORVANE screen saver: full screen, its speed dialog, its preview, or an
@@ -198,5 +215,8 @@ Environment:
   XSCREENSAVER_WINDOW  the daemon's window: run as a hack in it, whatever else is given
   KORVANE_REGISTRY     the settings file, else $XDG_CONFIG_HOME/korvane/registry.reg
                        (~/.config/korvane/registry.reg without it)
+  WAYLAND_DISPLAY, WAYLAND_SOCKET, DISPLAY
+                       the display: Wayland alone, or beside X when its
+                       compositor offers layer shell; else X11
 )";
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@
 // The speed packaging/korvane.xml declares as its default: XScreenSaver leaves
 // --speed out when its slider stands there, so a hack without it runs at this.
 constexpr int32_t HackDefaultSpeed = 3;
+
+// The display systems the Linux program's run mode draws on.
+enum class DisplaySystem { X11, Wayland };
 
 struct HackOptions {
   // Whether to draw into a window (given, the root, or one of our own) instead
@@ -30,6 +34,10 @@ struct HackOptions {
   std::optional<int32_t> Speed;
   // -fps: a line with the frame rate and the load over the picture.
   bool ShowFrameRate = false;
+  // -layer: the scene as a desktop's background layer (Wayland), taking no input.
+  bool Layer = false;
+  // -wayland or -x11: run mode on that display system, whatever the choice would be.
+  std::optional<DisplaySystem> Display;
   bool Help = false;
   bool Version = false;
   // Everything else, for the usual command line.
@@ -37,8 +45,21 @@ struct HackOptions {
 };
 
 // The field of HackOptions an option sets; OwnWindow and Window set InWindow
-// too, FrameRate and NoFrameRate set ShowFrameRate.
-enum class HackField { InWindow, OwnWindow, Window, Speed, FrameRate, NoFrameRate, Help, Version, None };
+// too, FrameRate and NoFrameRate set ShowFrameRate, Wayland and X11 Display.
+enum class HackField {
+  InWindow,
+  OwnWindow,
+  Window,
+  Speed,
+  FrameRate,
+  NoFrameRate,
+  Layer,
+  Wayland,
+  X11,
+  Help,
+  Version,
+  None
+};
 
 // What an option's value must be.
 enum class HackValue {
@@ -73,6 +94,11 @@ inline constexpr std::array HackOptionTable{
     HackOption{"-fps", "", HackValue::None, HackField::FrameRate, ""},
     HackOption{"-no-fps", "", HackValue::None, HackField::NoFrameRate,
                "as a hack, a line with the frame rate and the load, or none"},
+    HackOption{"-layer", "", HackValue::None, HackField::Layer,
+               "on Wayland, the scene as the background of every output,\n"
+               "taking no input, until SIGTERM (for lock screens)"},
+    HackOption{"-wayland", "", HackValue::None, HackField::Wayland, ""},
+    HackOption{"-x11", "", HackValue::None, HackField::X11, "full screen on that display system, whatever the choice"},
     HackOption{"-install", "", HackValue::None, HackField::None, ""},
     HackOption{"-noinstall", "", HackValue::None, HackField::None, ""},
     HackOption{"-mono", "", HackValue::None, HackField::None, ""},
@@ -95,6 +121,13 @@ const HackOption* FindHackOption(std::string_view argument);
 // for an argument with a dash that is no option on a hack's command line (one
 // that draws in a window): elsewhere such an argument is the saver's switch.
 HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
+
+// The display system of run mode: the one insisted on; else the one that is
+// there; where both are (a Wayland session with XWayland), Wayland when its
+// compositor offers layer shell, whose overlay is sure to cover every window
+// and hold the keys, else X11. offersLayerShell is asked only then.
+DisplaySystem ChooseDisplaySystem(std::optional<DisplaySystem> insisted, bool waylandThere, bool x11There,
+                                  const std::function<bool()>& offersLayerShell);
 
 // What --help prints: every mode and option.
 std::string HackUsage();

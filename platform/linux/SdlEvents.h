@@ -7,7 +7,7 @@
 
 #include "platform/EventSource.h"
 #include "platform/SaverInput.h"
-#include "platform/linux/WindowInput.h"
+#include "platform/WindowInput.h"
 
 struct SDL_Keysym;
 union SDL_Event;

@@ -151,6 +151,60 @@ TEST(ParseHackOptions, FindsHelpAndVersionAnywhere) {
   }
 }
 
+// The display options keep the full screen's mode and its switches; the last
+// of -wayland and -x11 wins.
+TEST(ParseHackOptions, TakesTheDisplayOptions) {
+  struct Case {
+    Args arguments;
+    bool layer;
+    std::optional<DisplaySystem> display;
+    Args rest;
+  };
+  for (const Case& c :
+       {Case{{}, false, std::nullopt, {}}, Case{{"--layer"}, true, std::nullopt, {}},
+        Case{{"-wayland", "/s"}, false, DisplaySystem::Wayland, {"/s"}}, Case{{"--x11"}, false, DisplaySystem::X11, {}},
+        Case{{"-x11", "-wayland"}, false, DisplaySystem::Wayland, {}},
+        Case{{"-layer", "-speed", "1"}, true, std::nullopt, {}},
+        Case{{"-layered", "-waylands"}, false, std::nullopt, {"-layered", "-waylands"}}}) {
+    const HackOptions options = ParseHackOptions(c.arguments, nullptr);
+    const std::string name = c.arguments.empty() ? "nothing" : c.arguments.front();
+    EXPECT_EQ(options.Layer, c.layer) << name;
+    EXPECT_EQ(options.Display, c.display) << name;
+    EXPECT_EQ(options.Rest, c.rest) << name;
+    EXPECT_FALSE(options.InWindow) << name;
+  }
+}
+
+// Wayland where only it is there, or beside X where its compositor offers
+// layer shell; the compositor is asked only where both are there.
+TEST(ChooseDisplaySystem, FollowsTheSessionUnlessInsistedOn) {
+  using enum DisplaySystem;
+  struct Case {
+    const char* name;
+    std::optional<DisplaySystem> insisted;
+    bool wayland, x11, layerShell;
+    DisplaySystem chosen;
+    bool asked;
+  };
+  for (const Case& c : {
+           Case{"X alone", std::nullopt, false, true, true, X11, false},
+           Case{"Wayland alone", std::nullopt, true, false, false, Wayland, false},
+           Case{"both, with layer shell (sway, KDE Plasma)", std::nullopt, true, true, true, Wayland, true},
+           Case{"both, without layer shell (GNOME)", std::nullopt, true, true, false, X11, true},
+           Case{"neither: X11 says there is no display", std::nullopt, false, false, true, X11, false},
+           Case{"X11 insisted on", X11, true, true, true, X11, false},
+           Case{"Wayland insisted on", Wayland, false, true, false, Wayland, false},
+       }) {
+    bool asked = false;
+    const DisplaySystem chosen = ChooseDisplaySystem(c.insisted, c.wayland, c.x11, [&] {
+      asked = true;
+      return c.layerShell;
+    });
+    EXPECT_EQ(chosen, c.chosen) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+  }
+}
+
 // Every option the parser takes and every mode is in the usage text, so that
 // an option added without a word in --help shows here.
 TEST(HackUsage, NamesEveryModeAndOption) {
@@ -159,6 +213,9 @@ TEST(HackUsage, NamesEveryModeAndOption) {
                              "-window ",
                              "-window-id ID",
                              "-speed N",
+                             "-layer",
+                             "-wayland",
+                             "-x11",
                              "-install",
                              "-noinstall",
                              "-mono",

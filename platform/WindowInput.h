@@ -1,11 +1,9 @@
-// The saver window's pointer and focus events as the other system's message
-// queue hands them to the form: in the order they came, mouse moves merged
-// into at most one per look at the queue.
+// A saver window's pointer and focus events as the other system's message
+// queue hands them to the form, on every desktop backend: in the order they
+// came, mouse moves merged into at most one per look at the queue.
 #pragma once
 
 #include "platform/SaverInput.h"
-
-namespace desktop {
 
 class WindowInput {
  public:
@@ -34,5 +32,3 @@ class WindowInput {
   bool active_ = true;
   bool movedThisTurn_ = false;
 };
-
-}  // namespace desktop

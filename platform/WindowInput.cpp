@@ -1,6 +1,4 @@
-#include "platform/linux/WindowInput.h"
-
-namespace desktop {
+#include "platform/WindowInput.h"
 
 namespace {
 void Call(const std::function<void()>& handler) {
@@ -34,5 +32,3 @@ void WindowInput::Moved() {
   movedThisTurn_ = true;
   Call(input_.MouseMove);
 }
-
-}  // namespace desktop

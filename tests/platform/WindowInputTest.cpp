@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/WindowInput.h"
+#include "platform/WindowInput.h"
 
 namespace {
-
-using desktop::WindowInput;
 
 // Each step is one event, or '|' for a new turn of the message loop:
 // m move, d press, u release, k key, g focus gained, l focus lost.

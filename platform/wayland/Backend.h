@@ -1,0 +1,69 @@
+// The Wayland backend: the saver's run mode and a desktop layer on
+// libwayland-client and xkbcommon, and the modes' assembly of them. The
+// dialog (GTK) and the preview (an X window id, through XWayland) are the
+// Linux desktop backend's.
+//
+// Run mode
+//  [x] an overlay layer surface on every output, holding the keyboard (it
+//      covers full-screen windows); without layer shell a full-screen window
+//  [x] the page on the first output, the others black
+//  [x] the page at the largest whole multiple that keeps it large (PlacePage),
+//      scaled into shared-memory buffers of the output's size in real pixels
+//      (the buffer scale of an output with a scale above 1)
+//  [x] two buffers each, written only once the compositor has released them;
+//      only the page's area damaged from frame to frame
+//  [x] a step every 1/60 s (FramePacer), handed over when the compositor's
+//      frame callback says the last one has been shown
+//  [x] outputs that come, go or change size followed: the page re-placed
+//  [x] keys through xkbcommon, buttons, motion (one move per turn of the
+//      loop) and keyboard focus as activation, in order
+//  [x] a keyboard or pointer that comes after the surfaces; no seat at all
+//  [x] the cursor hidden; no idle inhibitor, so the monitor may still sleep
+//  [x] text from the glyphs the program passes in: no font needed
+//  [x] a key held down repeats at the compositor's rate, after its delay
+//  [ ] a page of its own on each output: only the first shows the scene
+// Layer mode
+//  [x] the page in a background layer surface on every output, no input
+//  [x] the end on a quit signal or when the compositor closes the surfaces
+//  [x] through $WAYLAND_SOCKET when the program that starts it hands one over
+// System
+//  [x] SIGTERM, SIGINT and SIGHUP as a close
+//  [x] the compositor gone: one line on stderr and the exit status 1
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/SaverInput.h"
+#include "platform/SteadyClock.h"
+#include "platform/wayland/Connection.h"
+#include "platform/wayland/QuitSignals.h"
+#include "platform/wayland/WaylandEvents.h"
+#include "platform/wayland/WaylandScreen.h"
+
+namespace wayland {
+
+// The saver's surfaces have no window id; the form only keeps this one.
+constexpr WindowHandle SurfacesHandle = 1;
+
+// Run mode (the saver full screen) or layer mode (a desktop's background).
+class SaverBackend {
+ public:
+  enum class Mode { Run, Layer };
+  // Throws NoDisplay when the compositor lacks what the mode needs.
+  SaverBackend(Mode mode, Connection& connection, OsServices& os, RegistryBackend& registry, GlyphSource& glyphs);
+  SaverInput& Input() { return events_.Input; }
+  WindowHandle Window() const { return SurfacesHandle; }
+
+ private:
+  // Before the surfaces: a quit signal while they open is a close, not a kill.
+  bool quitSignals_ = (InstallQuitSignals(), true);
+  WaylandScreen screen_;
+  WaylandEvents events_;
+  SteadyClock clock_;
+
+ public:
+  Platform Services;
+};
+
+}  // namespace wayland

@@ -1,0 +1,139 @@
+#include "platform/wayland/OutputSurface.h"
+
+#include <wayland-client.h>
+
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace wayland {
+
+namespace {
+void ToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+void ToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
+}  // namespace
+
+OutputSurface::OutputSurface(Connection& connection, const Output& output, SurfaceRole role)
+    : connection_(connection), output_(output), surface_(wl_compositor_create_surface(connection.Compositor())) {
+  if (role == SurfaceRole::FullScreen) {
+    static const xdg_surface_listener surfaceListener{SurfaceConfigure};
+    static const xdg_toplevel_listener toplevelListener{ToplevelConfigure, ToplevelClose, ToplevelBounds,
+                                                        ToplevelCapabilities};
+    xdgSurface_ = xdg_wm_base_get_xdg_surface(connection.WmBase(), surface_);
+    xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
+    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+    xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
+    xdg_toplevel_set_title(toplevel_, "KORVANE");
+    xdg_toplevel_set_app_id(toplevel_, "korvane");
+    xdg_toplevel_set_fullscreen(toplevel_, output.Handle);
+  } else {
+    static const zwlr_layer_surface_v1_listener layerListener{LayerConfigure, LayerClosed};
+    const bool overlay = role == SurfaceRole::Overlay;
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(
+        connection.LayerShell(), surface_, output.Handle,
+        overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "korvane");
+    zwlr_layer_surface_v1_add_listener(layer_, &layerListener, this);
+    // The whole output, over any panel's room.
+    zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                 ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                 ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(layer_, 0, 0);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_,
+                                                     overlay ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                                             : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    if (!overlay) {
+      // A lock screen's background: clicks go to what lies above, never here.
+      wl_region* nothing = wl_compositor_create_region(connection.Compositor());
+      wl_surface_set_input_region(surface_, nothing);
+      wl_region_destroy(nothing);
+    }
+  }
+  // The first commit carries no buffer: the compositor answers with a size.
+  wl_surface_commit(surface_);
+}
+
+OutputSurface::~OutputSurface() {
+  if (frame_) wl_callback_destroy(frame_);
+  if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (toplevel_) xdg_toplevel_destroy(toplevel_);
+  if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
+  wl_surface_destroy(surface_);
+  for (auto& buffer : buffers_) buffer.reset();
+}
+
+void OutputSurface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                                   uint32_t height) {
+  auto* self = static_cast<OutputSurface*>(data);
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  self->Resize(int32_t(width), int32_t(height));
+}
+
+void OutputSurface::LayerClosed(void* data, zwlr_layer_surface_v1*) {
+  static_cast<OutputSurface*>(data)->closed_ = true;
+}
+
+void OutputSurface::ToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+  auto* self = static_cast<OutputSurface*>(data);
+  self->pendingWidth_ = width;
+  self->pendingHeight_ = height;
+}
+
+void OutputSurface::ToplevelClose(void* data, xdg_toplevel*) { static_cast<OutputSurface*>(data)->closed_ = true; }
+
+void OutputSurface::SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+  auto* self = static_cast<OutputSurface*>(data);
+  xdg_surface_ack_configure(surface, serial);
+  int32_t width = self->pendingWidth_, height = self->pendingHeight_;
+  // No size given: the window's own choice, which for a full-screen one is the output's.
+  if (width <= 0 || height <= 0) {
+    const int32_t scale = self->output_.Scale;
+    width = self->output_.ModeWidth > 0 ? self->output_.ModeWidth / scale : 640;
+    height = self->output_.ModeHeight > 0 ? self->output_.ModeHeight / scale : 480;
+  }
+  self->Resize(width, height);
+}
+
+void OutputSurface::Resize(int32_t width, int32_t height) {
+  if (width == width_ && height == height_ && scale_ == output_.Scale) return;
+  width_ = width;
+  height_ = height;
+  scale_ = output_.Scale;
+  stale_ = true;
+  // The compositor keeps what it has of the old ones until it has a new buffer.
+  for (auto& buffer : buffers_) buffer.reset();
+}
+
+void OutputSurface::Follow() {
+  if (width_ > 0 && scale_ != output_.Scale) Resize(width_, height_);
+}
+
+ShmBuffer* OutputSurface::FreeBuffer() {
+  for (auto& buffer : buffers_) {
+    if (!buffer) buffer = std::make_unique<ShmBuffer>(connection_.Shm(), Width(), Height());
+    if (!buffer->Busy) return buffer.get();
+  }
+  return nullptr;
+}
+
+void OutputSurface::FrameShown(void* data, wl_callback* callback, uint32_t) {
+  auto* self = static_cast<OutputSurface*>(data);
+  wl_callback_destroy(callback);
+  self->frame_ = nullptr;
+  self->frameDone_ = true;
+}
+
+void OutputSurface::Show(ShmBuffer& buffer, const PagePlacement& damage) {
+  static const wl_callback_listener frameListener{FrameShown};
+  wl_surface_set_buffer_scale(surface_, scale_);
+  wl_surface_attach(surface_, buffer.Handle(), 0, 0);
+  wl_surface_damage_buffer(surface_, damage.X, damage.Y, damage.Width, damage.Height);
+  if (frame_) wl_callback_destroy(frame_);
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &frameListener, this);
+  frameDone_ = false;
+  wl_surface_commit(surface_);
+  buffer.Busy = true;
+  stale_ = false;
+}
+
+}  // namespace wayland

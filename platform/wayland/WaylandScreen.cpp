@@ -1,0 +1,156 @@
+#include "platform/wayland/WaylandScreen.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/NoDisplay.h"
+#include "platform/wayland/QuitSignals.h"
+
+namespace wayland {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto Step = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::microseconds(1000000 / 60));
+int64_t Now() { return SteadyClock::now().time_since_epoch().count(); }
+int MillisecondsUntil(int64_t moment) {
+  const int64_t left = moment - Now();
+  return left <= 0
+             ? 0
+             : int(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::duration(left)).count()) + 1;
+}
+
+constexpr int32_t PageWidth = 640, PageHeight = 480;
+constexpr uint32_t Black = 0;
+
+}  // namespace
+
+WaylandScreen::WaylandScreen(Connection& connection, SurfaceRole role, bool pageOnEvery)
+    : connection_(connection), role_(role), pageOnEvery_(pageOnEvery), pacer_(Step.count(), Now()) {
+  if (!connection.Compositor() || !connection.Shm()) throw NoDisplay("the compositor offers no shared-memory surfaces");
+  if (role == SurfaceRole::FullScreen ? !connection.WmBase() : !connection.LayerShell()) {
+    throw NoDisplay(role == SurfaceRole::FullScreen ? "the compositor offers no windows (xdg-shell)"
+                                                    : "the compositor offers no layer shell");
+  }
+  const auto& outputs = connection.Outputs();
+  if (std::none_of(outputs.begin(), outputs.end(), [](const auto& output) { return output->Known; })) {
+    throw NoDisplay("the compositor has no output to show the saver on");
+  }
+  connection.OutputAdded = [this](Output& output) { Add(output); };
+  connection.OutputChanged = [this](Output&) {
+    for (auto& surface : surfaces_) surface->Follow();
+  };
+  connection.OutputRemoved = [this](Output& output) { Remove(output); };
+  for (const auto& output : outputs) {
+    if (output->Known) Add(*output);
+  }
+  // Each surface has its size before the first frame.
+  connection.Roundtrip();
+}
+
+WaylandScreen::~WaylandScreen() {
+  connection_.OutputAdded = nullptr;
+  connection_.OutputChanged = nullptr;
+  connection_.OutputRemoved = nullptr;
+}
+
+void WaylandScreen::Add(const Output& output) {
+  surfaces_.push_back(std::make_unique<OutputSurface>(connection_, output, role_));
+  hadSurface_ = true;
+}
+
+void WaylandScreen::Remove(const Output& output) {
+  std::erase_if(surfaces_, [&output](const auto& surface) { return &surface->On() == &output; });
+  // The page may now go on another output, which shows black so far.
+  for (auto& surface : surfaces_) {
+    if (ShowsPage(*surface) && surface->Ready()) Draw(*surface);
+  }
+}
+
+OutputSurface* WaylandScreen::PageSurface() const {
+  for (const auto& surface : surfaces_) {
+    if (surface->Ready()) return surface.get();
+  }
+  return nullptr;
+}
+
+bool WaylandScreen::ShowsPage(const OutputSurface& surface) const {
+  return havePage_ && (pageOnEvery_ || &surface == PageSurface());
+}
+
+bool WaylandScreen::CloseAsked() const {
+  if (role_ == SurfaceRole::FullScreen) {
+    return std::any_of(surfaces_.begin(), surfaces_.end(), [](const auto& surface) { return surface->Closed(); });
+  }
+  return hadSurface_ &&
+         std::all_of(surfaces_.begin(), surfaces_.end(), [](const auto& surface) { return surface->Closed(); });
+}
+
+bool WaylandScreen::Owns(const wl_surface* surface) const {
+  return std::any_of(surfaces_.begin(), surfaces_.end(), [surface](const auto& s) { return s->Surface() == surface; });
+}
+
+void WaylandScreen::Draw(OutputSurface& surface) {
+  ShmBuffer* buffer = surface.FreeBuffer();
+  // The compositor still reads both: the next frame brings this one's pixels.
+  if (!buffer) return;
+  const int32_t width = buffer->Width(), height = buffer->Height();
+  const PagePlacement whole{0, 0, width, height};
+  if (!ShowsPage(surface)) {
+    if (buffer->Bars) {
+      FillBars({}, buffer->Pixels(), width, height, buffer->Pitch(), Black);
+      buffer->Bars.reset();
+    }
+    surface.Show(*buffer, whole);
+    return;
+  }
+  const PagePlacement placement = PlacePage(PageWidth, PageHeight, width, height);
+  // A fresh buffer is black all over, so its bars are right for any placement.
+  const bool barsRight = !buffer->Bars || *buffer->Bars == placement;
+  if (!barsRight) FillBars(placement, buffer->Pixels(), width, height, buffer->Pitch(), Black);
+  buffer->Bars = placement;
+  const PageView page{page_.data(), PageWidth, PageHeight, PageWidth};
+  surface.Scaler.Scale(page, colours_, placement, buffer->Pixels(), buffer->Pitch());
+  // Only the page changes from frame to frame once a buffer has been shown whole.
+  surface.Show(*buffer, surface.Stale() || !barsRight ? whole : placement);
+}
+
+void WaylandScreen::WaitForStep() {
+  const int64_t due = pacer_.HandOverAt(Now());
+  const std::vector<int> fds{QuitSignalFd()};
+  while (!QuitSignalled() && Now() < due) connection_.Pump(MillisecondsUntil(due), fds);
+  // The compositor asks for the next frame when it has shown the last: a
+  // page surface behind the scene's clock (a busy compositor) holds the next
+  // one back a while, a hidden one, which is never asked, not for long.
+  OutputSurface* shown = PageSurface();
+  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < shownAt_ + 3 * Step.count()) {
+    connection_.Pump(MillisecondsUntil(shownAt_ + 3 * Step.count()), fds);
+    shown = PageSurface();
+  }
+}
+
+void WaylandScreen::Present(const PageView& page, const TPaletteEntries& palette) {
+  if (QuitSignalled()) return;
+  page_.resize(size_t(PageWidth) * PageHeight);
+  const int32_t rows = std::min(page.Height, PageHeight), columns = std::min(page.Width, PageWidth);
+  for (int32_t y = 0; y < rows; ++y) {
+    std::memcpy(page_.data() + size_t(y) * PageWidth, page.Pixels + size_t(y) * size_t(page.Pitch), size_t(columns));
+  }
+  colours_ = ExpandPalette(palette);
+  havePage_ = true;
+  WaitForStep();
+  shownAt_ = Now();
+  for (auto& surface : surfaces_) {
+    if (surface->Ready() && (ShowsPage(*surface) || surface->Stale())) Draw(*surface);
+  }
+  connection_.Pump(0);
+}
+
+void WaylandScreen::Refresh() {
+  for (auto& surface : surfaces_) {
+    if (surface->Ready() && surface->Stale()) Draw(*surface);
+  }
+}
+
+}  // namespace wayland
