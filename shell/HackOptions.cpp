@@ -145,5 +145,9 @@ Environment:
   XSCREENSAVER_WINDOW  the daemon's window: run as a hack in it, whatever else is given
   KORVANE_REGISTRY     the settings file, else $XDG_CONFIG_HOME/korvane/registry.reg
                        (~/.config/korvane/registry.reg without it)
+  KORVANE_RENDERER     accelerated: the page through OpenGL, scaled by the GPU, even
+                       where the processor draws OpenGL; software: scaled by the
+                       processor into shared memory. Unset, or any other value (told
+                       on stderr): OpenGL where a GPU draws it, else software
 )";
 }

@@ -143,7 +143,20 @@ expect_running() {
 # shows the first frame after its set-up (slow under the sanitizers).
 wait_for_frames() {
   wait_until "no frame" first_frame_shown
+  expect_renderer "$PROGRAM" "${KORVANE_RENDERER:-software}"
 }
+
+# expect_renderer PID RENDERER: an OpenGL driver in the process for accelerated,
+# none for software. (Without a GPU the program's own choice is software.)
+expect_renderer() {
+  if [ "$2" = accelerated ]; then
+    draws_through_gl "$1" || fail "no OpenGL driver in the program"
+  else
+    ! draws_through_gl "$1" || fail "an OpenGL driver in the program"
+  fi
+}
+
+draws_through_gl() { grep -q '/dri/[^/]*_dri\.so' "/proc/$1/maps" 2>/dev/null; }
 
 first_frame_shown() {
   grep -q "first frame shown" "$WORK/stderr" && return

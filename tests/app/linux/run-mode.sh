@@ -3,10 +3,18 @@
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 case_name=$1
+# accelerated-CASE: the case through SDL's accelerated renderer, which here is
+# OpenGL drawn by the processor (llvmpipe); its shader cache in the test's folder.
+if [[ $case_name == accelerated-* ]]; then
+  case_name=${case_name#accelerated-}
+  export KORVANE_RENDERER=accelerated XDG_CACHE_HOME="$WORK/cache"
+fi
 
 case "$case_name" in
   # Twice the page fits, and 2.25 times would be the largest fit.
-  sharp-1080) start_display 1920x1080 ;;
+  sharp-1080 | same-pixels-1080) start_display 1920x1080 ;;
+  # The fit of 1.6 times, 1024 x 768 at x = 171: page pixels of two sizes.
+  same-pixels-fit | resized) start_display 1366x768 ;;
   # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
   two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
   *) start_display 1280x720 ;;
@@ -28,6 +36,59 @@ wait_for_tick() {
 
 blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
 
+# probe_screen RENDERER: the hash of the whole screen with our fixed page
+# shown full screen through that renderer.
+probe_screen() {
+  KORVANE_RENDERER=$1 XDG_CACHE_HOME="$WORK/cache" "$PAGE_PROBE" run >"$WORK/probe" 2>"$WORK/stderr" &
+  PROGRAM=$!
+  wait_until "the probe shows no page ($1)" grep -q shown "$WORK/probe"
+  expect_renderer "$PROGRAM" "$1"
+  "$XPROBE" hash "$(wait_for_window page-probe)"
+  kill -TERM "$PROGRAM"
+  wait_for_exit "$PROGRAM"
+  [ "$STATUS" = 0 ] || fail "the probe ended with status $STATUS ($1)"
+  wait_until "the probe's window is still there" no_window page-probe
+}
+
+no_window() { ! find_window "$1"; }
+
+# windows: every window on the display but the root, with its name and place.
+windows() { xwininfo -root -tree | awk '/^ +0x/' | sort; }
+
+# same_pixels X Y W H: the accelerated renderer shows the same screen as the
+# shared-memory path, pixel for pixel, for a page whose every pixel differs from
+# its neighbours; and the program's own page lies there between black bars,
+# every page pixel a square of one colour where the scale is whole.
+same_pixels() {
+  local software accelerated
+  software=$(probe_screen software)
+  accelerated=$(probe_screen accelerated)
+  [ "$software" = "$accelerated" ] || fail "the screens differ: $software through shared memory, $accelerated through OpenGL"
+  export KORVANE_RENDERER=accelerated
+  start_saver
+  wait_for_frames
+  expect_page_with_bars "$@"
+  [ $(($3 % 640)) != 0 ] || [ "$("$XPROBE" uneven "$@" $(($3 / 640)))" = 0 ] || fail "page pixels of uneven size"
+}
+
+# white_between Y X0 X1: a white pixel in row Y of the window, X0 <= x < X1.
+white_between() {
+  local run at=0 length
+  for run in $("$XPROBE" row "$WINDOW" "$1"); do
+    length=${run#*\*}
+    [ "${run%\*"$length"}" != ffffff ] || [ "$at" -ge "$3" ] || [ $((at + length)) -le "$2" ] || return 0
+    at=$((at + length))
+  done
+  return 1
+}
+
+not_white_between() { ! white_between "$@"; }
+
+# step_times: the moments the program reported its 120th and 300th steps.
+step_times() {
+  [ "$(grep -c "^korvane: step" "$WORK/stderr")" -ge 5 ] || return 1
+  read -r STEP120 STEP300 < <(grep -E "^korvane: step (120|300) at" "$WORK/stderr" | awk '{ printf "%s ", $5 } END { print "" }')
+}
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
   start_saver
@@ -74,6 +135,64 @@ case "$case_name" in
     expect_page_with_bars 320 60 1280 960
     screenshot run-mode-1080
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
+    ;;
+  same-pixels-1080) same_pixels 320 60 1280 960 ;;
+  same-pixels-fit) same_pixels 171 0 1024 768 ;;
+  speed-line)
+    # A speed key shows the speed line for 20 frames, the level's digit white
+    # at page x = 361 + 10 x level: at the fastest level, 421 to 431, shown
+    # 1.5 times from x = 160, and crossing the screen's row 533 (page row 355).
+    # Held, the key keeps it up.
+    start_saver
+    wait_for_frames
+    xdotool key --repeat 40 --delay 50 equal &
+    wait_until "no speed line" white_between 533 791 807
+    wait "$!"
+    wait_until "the speed line stays" not_white_between 533 791 807
+    taken_and_running "$WINDOW"
+    ;;
+  resized)
+    # The screen changes its size while the saver runs, and the window with it
+    # (as a window manager keeps a full-screen window): the page follows.
+    start_saver
+    wait_for_frames
+    xrandr --newmode 1280x720 74.25 1280 1390 1430 1650 720 725 730 750
+    xrandr --addmode screen 1280x720
+    xrandr --output screen --mode 1280x720
+    xdotool windowsize "$WINDOW" 1280 720
+    expect_page_with_bars 160 0 960 720
+    xrandr --output screen --mode 1366x768
+    xdotool windowsize "$WINDOW" 1366 768
+    expect_page_with_bars 171 0 1024 768
+    wait_for_changes "$WINDOW" 3
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  steps | steps-unsynced)
+    # A step every 1/60 s whether the present waits for the blank (SDL's
+    # default here) or not at all: 180 steps in 3 s, some late on a busy machine.
+    [ "$case_name" = steps ] || export SDL_RENDER_VSYNC=0
+    KORVANE_REPORT_STEPS=1 start_saver
+    wait_until "fewer than 300 steps" step_times
+    took=$((STEP300 - STEP120))
+    echo "180 steps in $took ms"
+    [ "$took" -ge 2900 ] && [ "$took" -le 3600 ] || fail "180 steps in $took ms, not 3 s"
+    ;;
+  nothing-left)
+    # After the exit the display's windows are those before it.
+    windows >"$WORK/before"
+    exit_case key a
+    windows >"$WORK/after"
+    diff "$WORK/before" "$WORK/after" >&2 || fail "windows left behind"
+    ;;
+  unknown-renderer)
+    # One line on stderr, and the renderer chosen as without the variable.
+    KORVANE_RENDERER=gpu start_saver
+    wait_for_frames
+    [ "$(program_stderr)" = "korvane: KORVANE_RENDERER is accelerated or software, not gpu: the renderer is chosen as without it" ] ||
+      fail "stderr: $(cat "$WORK/stderr")"
+    expect_page_with_bars 160 0 960 720
     ;;
   sdl-surface)
     # SDL's window surface, the way video drivers other than X11 take.
