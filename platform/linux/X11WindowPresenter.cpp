@@ -26,11 +26,14 @@ WindowHandle Watched(Display* display, WindowHandle window) {
 }  // namespace
 
 X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window)
-    : pages_(display, Watched(display, window)), pacer_(Step.count(), Now()) {}
+    : pages_(display, Watched(display, window)),
+      gl_(GlxPageWindow::Open(display, window, RendererAsked())),
+      pacer_(Step.count(), Now()) {}
 
 bool X11WindowPresenter::TakeEvent(const XEvent& event) {
   if (event.type == ConfigureNotify && WindowHandle(event.xconfigure.window) == pages_.Window()) {
     pages_.Resize(event.xconfigure.width, event.xconfigure.height);
+    if (gl_) gl_->Resize(event.xconfigure.width, event.xconfigure.height);
     return true;
   }
   if (event.type == Expose && WindowHandle(event.xexpose.window) == pages_.Window()) {
@@ -55,9 +58,17 @@ void X11WindowPresenter::TakePendingEvents() {
 void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
   TakePendingEvents();
-  if (!pages_.Prepare(page, palette)) return;
+  if (gl_) {
+    gl_->Prepare(page, palette);
+  } else if (!pages_.Prepare(page, palette)) {
+    return;
+  }
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(pacer_.HandOverAt(Now()))));
-  pages_.Show();
+  if (gl_) {
+    gl_->Show();
+  } else {
+    pages_.Show();
+  }
 }
 
 }  // namespace desktop

@@ -2,13 +2,7 @@
 # The full-screen saver under Xvfb. One case per run: run-mode.sh CASE.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
-case_name=$1
-# accelerated-CASE: the case through SDL's accelerated renderer, which here is
-# OpenGL drawn by the processor (llvmpipe); its shader cache in the test's folder.
-if [[ $case_name == accelerated-* ]]; then
-  case_name=${case_name#accelerated-}
-  export KORVANE_RENDERER=accelerated XDG_CACHE_HOME="$WORK/cache"
-fi
+take_case "$1"
 
 case "$case_name" in
   # Twice the page fits, and 2.25 times would be the largest fit.
@@ -36,39 +30,18 @@ wait_for_tick() {
 
 blanked() { [ "$("$XPROBE" blanked)" = 1 ]; }
 
-# probe_screen RENDERER: the hash of the whole screen with our fixed page
-# shown full screen through that renderer.
-probe_screen() {
-  KORVANE_RENDERER=$1 XDG_CACHE_HOME="$WORK/cache" "$PAGE_PROBE" run >"$WORK/probe" 2>"$WORK/stderr" &
-  PROGRAM=$!
-  wait_until "the probe shows no page ($1)" grep -q shown "$WORK/probe"
-  expect_renderer "$PROGRAM" "$1"
-  "$XPROBE" hash "$(wait_for_window page-probe)"
-  kill -TERM "$PROGRAM"
-  wait_for_exit "$PROGRAM"
-  [ "$STATUS" = 0 ] || fail "the probe ended with status $STATUS ($1)"
-  wait_until "the probe's window is still there" no_window page-probe
-}
-
-no_window() { ! find_window "$1"; }
-
 # windows: every window on the display but the root, with its name and place.
 windows() { xwininfo -root -tree | awk '/^ +0x/' | sort; }
 
 # same_pixels X Y W H: the accelerated renderer shows the same screen as the
-# shared-memory path, pixel for pixel, for a page whose every pixel differs from
-# its neighbours; and the program's own page lies there between black bars,
-# every page pixel a square of one colour where the scale is whole.
+# shared-memory path, pixel for pixel; and the program's own page shows there
+# through it.
 same_pixels() {
-  local software accelerated
-  software=$(probe_screen software)
-  accelerated=$(probe_screen accelerated)
-  [ "$software" = "$accelerated" ] || fail "the screens differ: $software through shared memory, $accelerated through OpenGL"
+  same_screens run
   export KORVANE_RENDERER=accelerated
   start_saver
   wait_for_frames
-  expect_page_with_bars "$@"
-  [ $(($3 % 640)) != 0 ] || [ "$("$XPROBE" uneven "$@" $(($3 / 640)))" = 0 ] || fail "page pixels of uneven size"
+  expect_sharp_page "$@"
 }
 
 # white_between Y X0 X1: a white pixel in row Y of the window, X0 <= x < X1.
@@ -159,12 +132,14 @@ case "$case_name" in
     xrandr --newmode 1280x720 74.25 1280 1390 1430 1650 720 725 730 750
     xrandr --addmode screen 1280x720
     xrandr --output screen --mode 1280x720
+    # Frames drawn since, the size taken: the picture has changed a few times.
     xdotool windowsize "$WINDOW" 1280 720
+    wait_for_changes "$WINDOW" 3
     expect_page_with_bars 160 0 960 720
     xrandr --output screen --mode 1366x768
     xdotool windowsize "$WINDOW" 1366 768
-    expect_page_with_bars 171 0 1024 768
     wait_for_changes "$WINDOW" 3
+    expect_page_with_bars 171 0 1024 768
     xdotool key a
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
