@@ -98,7 +98,15 @@ void GlxPageWindow::Resize(int32_t width, int32_t height) {
   height_ = height;
 }
 
-void GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
+bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
+  // Nothing more is drawn once the window has gone: llvmpipe (Mesa 22) goes on
+  // drawing into its freed buffers. Its end stays queued for the owner's events.
+  XEvent destroyed;
+  if (!gone_ && XCheckTypedWindowEvent(display_, Window(window_), DestroyNotify, &destroyed)) {
+    XPutBackEvent(display_, &destroyed);
+    gone_ = true;
+  }
+  if (gone_) return false;
   if (page.Width != textureWidth_ || page.Height != textureHeight_) {
     textureWidth_ = page.Width;
     textureHeight_ = page.Height;
@@ -119,7 +127,7 @@ void GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   glLoadIdentity();
   glClear(GL_COLOR_BUFFER_BIT);
   const PagePlacement place = PlacePage(page.Width, page.Height, width_, height_);
-  if (place.Width <= 0 || place.Height <= 0) return;
+  if (place.Width <= 0 || place.Height <= 0) return true;
   const SampledQuad quad = QuadForNearestSampling(page.Width, page.Height, place);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
@@ -131,6 +139,7 @@ void GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   glTexCoord2f(0, 1);
   glVertex2f(quad.X, quad.Y + quad.Height);
   glEnd();
+  return true;
 }
 
 void GlxPageWindow::Show() {

@@ -33,8 +33,9 @@ class GlxPageWindow {
 
   // The window's size, as its owner learns it (ConfigureNotify).
   void Resize(int32_t width, int32_t height);
-  // Uploads the page and draws the frame, bars and all, into the back buffer.
-  void Prepare(const PageView& page, const TPaletteEntries& palette);
+  // Uploads the page and draws the frame, bars and all, into the back buffer;
+  // false once the window has gone.
+  bool Prepare(const PageView& page, const TPaletteEntries& palette);
   // Shows what Prepare drew.
   void Show();
 
@@ -46,6 +47,7 @@ class GlxPageWindow {
   WindowHandle window_;
   __GLXcontextRec* context_;
   bool doubleBuffered_;
+  bool gone_ = false;
   int32_t width_, height_;
   unsigned texture_ = 0;
   int32_t textureWidth_ = 0, textureHeight_ = 0;

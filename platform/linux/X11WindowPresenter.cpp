@@ -58,11 +58,7 @@ void X11WindowPresenter::TakePendingEvents() {
 void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
   TakePendingEvents();
-  if (gl_) {
-    gl_->Prepare(page, palette);
-  } else if (!pages_.Prepare(page, palette)) {
-    return;
-  }
+  if (gl_ ? !gl_->Prepare(page, palette) : !pages_.Prepare(page, palette)) return;
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(pacer_.HandOverAt(Now()))));
   if (gl_) {
     gl_->Show();

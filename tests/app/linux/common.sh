@@ -353,6 +353,21 @@ wait_for_speed() {
   cat "$WORK/speed"
 }
 
+# step_times: the moments the program reported its 120th and 300th steps.
+step_times() {
+  [ "$(grep -c "^korvane: step" "$WORK/stderr")" -ge 5 ] || return 1
+  read -r STEP120 STEP300 < <(grep -E "^korvane: step (120|300) at" "$WORK/stderr" | awk '{ printf "%s ", $5 } END { print "" }')
+}
+
+# expect_60_steps_a_second: the program, started with KORVANE_REPORT_STEPS set,
+# takes 3 s for 180 steps (some late on a busy machine, none early).
+expect_60_steps_a_second() {
+  wait_until "fewer than 300 steps" step_times
+  local took=$((STEP300 - STEP120))
+  echo "180 steps in $took ms"
+  [ "$took" -ge 2900 ] && [ "$took" -le 3600 ] || fail "180 steps in $took ms, not 3 s"
+}
+
 # program_stderr: what the program wrote on stderr but the first frame's report.
 program_stderr() { grep -v "first frame shown" "$WORK/stderr" || true; }
 

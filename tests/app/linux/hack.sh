@@ -69,6 +69,14 @@ case "$case_name" in
     expect_page_with_bars 320 60 1280 960
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
     ;;
+  steps)
+    # A step every 1/60 s. (Through OpenGL the hack leaves the swap interval
+    # as the driver has it, which here waits for no blank: the pacer alone
+    # keeps the rate; run mode's cases cover a swap that waits.)
+    start_host 640 480
+    KORVANE_REPORT_STEPS=1 start_hack -window-id "$HOST"
+    expect_60_steps_a_second
+    ;;
   same-pixels-2x | same-pixels-3x)
     # OpenGL shows the same screen as shared memory, pixel for pixel, on the
     # root window; the hack's own page shows there through it.

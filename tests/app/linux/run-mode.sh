@@ -57,11 +57,6 @@ white_between() {
 
 not_white_between() { ! white_between "$@"; }
 
-# step_times: the moments the program reported its 120th and 300th steps.
-step_times() {
-  [ "$(grep -c "^korvane: step" "$WORK/stderr")" -ge 5 ] || return 1
-  read -r STEP120 STEP300 < <(grep -E "^korvane: step (120|300) at" "$WORK/stderr" | awk '{ printf "%s ", $5 } END { print "" }')
-}
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
   start_saver
@@ -149,10 +144,7 @@ case "$case_name" in
     # default here) or not at all: 180 steps in 3 s, some late on a busy machine.
     [ "$case_name" = steps ] || export SDL_RENDER_VSYNC=0
     KORVANE_REPORT_STEPS=1 start_saver
-    wait_until "fewer than 300 steps" step_times
-    took=$((STEP300 - STEP120))
-    echo "180 steps in $took ms"
-    [ "$took" -ge 2900 ] && [ "$took" -le 3600 ] || fail "180 steps in $took ms, not 3 s"
+    expect_60_steps_a_second
     ;;
   nothing-left)
     # After the exit the display's windows are those before it.
