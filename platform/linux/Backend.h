@@ -9,9 +9,11 @@
 //  [x] no GPU, other drivers or visuals: scaled into SDL's window surface
 //  [x] a GPU: the page uploaded at its own size, scaled by the GPU
 //  [x] the GPU's nearest sampling picks the page pixels our scaling picks
-//      (GpuSampling): the same screen either way, at every scale
+//      (GpuSampling): the same screen either way
 //  [x] KORVANE_RENDERER: the GPU's way forced (also on llvmpipe, for the
 //      tests) or shared memory; another value told on stderr, then as unset
+//  [ ] on a real GPU, and the choice of it without the variable: untested,
+//      no machine here has one (both modes)
 //  [x] a step every 1/60 s on any monitor (FramePacer)
 //  [x] keys, buttons, motion (one move per turn of the loop) and focus, in order
 //  [x] the cursor hidden; the display's blanking left free
