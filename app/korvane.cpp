@@ -55,9 +55,24 @@ void ReportSpeed(TKORVANE& form) {
   };
 }
 
+// For the tests: every 60th frame step with its moment, so that the steps'
+// rate can be checked on every renderer.
+void ReportSteps(TKORVANE& form) {
+  if (!std::getenv("KORVANE_REPORT_STEPS")) return;
+  form.DGCScreen1.OnFlip = [step = form.DGCScreen1.OnFlip, steps = 0]() mutable {
+    if (++steps % 60 == 0) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      std::fprintf(stderr, "korvane: step %d at %lld ms\n", steps,
+                   static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+    }
+    step();
+  };
+}
+
 void ForTests(TKORVANE& form) {
   ReportFirstFrame(form);
   ReportSpeed(form);
+  ReportSteps(form);
 }
 
 // Full screen, or in a window of XScreenSaver's: there the daemon owns input

@@ -218,5 +218,9 @@ Environment:
   WAYLAND_DISPLAY, WAYLAND_SOCKET, DISPLAY
                        the display: Wayland alone, or beside X when its
                        compositor offers layer shell; else X11
+  KORVANE_RENDERER     accelerated: the page through OpenGL, scaled by the GPU, even
+                       where the processor draws OpenGL; software: scaled by the
+                       processor into shared memory. Unset, or any other value (told
+                       on stderr): OpenGL where a GPU draws it, else software
 )";
 }

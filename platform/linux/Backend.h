@@ -8,6 +8,12 @@
 //  [x] no GPU, X11: scaled in one pass into an MIT-SHM image of ours
 //  [x] no GPU, other drivers or visuals: scaled into SDL's window surface
 //  [x] a GPU: the page uploaded at its own size, scaled by the GPU
+//  [x] the GPU's nearest sampling picks the page pixels our scaling picks
+//      (GpuSampling): the same screen either way
+//  [x] KORVANE_RENDERER: the GPU's way forced (also on llvmpipe, for the
+//      tests) or shared memory; another value told on stderr, then as unset
+//  [ ] on a real GPU, and the choice of it without the variable: untested,
+//      no machine here has one (both modes)
 //  [x] a step every 1/60 s on any monitor (FramePacer)
 //  [x] keys, buttons and motion (one move per turn of the loop) in order; on
 //      X11 the focus's news from our own connection, at the start of a turn
@@ -29,6 +35,11 @@
 //  [x] the page in the daemon's window, the root window or a window of its own
 //  [x] the window's size from ConfigureNotify, never asked for
 //  [x] through the connection where the server cannot share memory
+//  [x] a GPU: OpenGL (GLX) on the window in its own visual, the page uploaded
+//      at its own size, scaled by the GPU, the bars cleared by it
+//  [x] the same KORVANE_RENDERER; shared memory where the visual has no GL
+//  [ ] a GPU on a window of other than 32-bit pixels: it still ends with the
+//      message below, though OpenGL could draw there
 //  [x] the end on a quit signal, the window's destruction, or the close button
 //      of a window of its own
 //  [x] a window of its own with class, machine, process and icon; 'q', Escape

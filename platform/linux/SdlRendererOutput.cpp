@@ -6,6 +6,7 @@
 
 #include "platform/NoDisplay.h"
 #include "platform/PageImage.h"
+#include "platform/linux/GpuSampling.h"
 
 namespace desktop {
 
@@ -39,11 +40,12 @@ bool SdlRendererOutput::Prepare(const PageView& page, const TPaletteEntries& pal
 
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PagePlacement place = PlacePage(page.Width, page.Height, width, height);
-  const SDL_Rect target{place.X, place.Y, place.Width, place.Height};
+  const SampledQuad quad =
+      QuadForNearestSampling(page.Width, page.Height, PlacePage(page.Width, page.Height, width, height));
+  const SDL_FRect target{quad.X, quad.Y, quad.Width, quad.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderCopyF(renderer_, texture_, nullptr, &target);
   return true;
 }
 

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "platform/linux/QuitSignal.h"
+#include "platform/linux/RendererChoice.h"
 #include "platform/linux/SdlRendererOutput.h"
 #include "platform/linux/SdlSurfaceOutput.h"
 #include "platform/linux/SdlX11Output.h"
@@ -32,8 +32,7 @@ bool DrawsGlInSoftware(SDL_Renderer* renderer) {
   using GetString = const unsigned char* (*)(unsigned);
   const auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   constexpr unsigned GL_RENDERER = 0x1F01;
-  const auto* name = glGetString ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
-  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+  return DrawnByProcessor(glGetString ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr);
 }
 
 // SDL's connection to the X server; null on other video drivers.
@@ -73,14 +72,6 @@ void DestroyWindow(SDL_Window* window) {
     }
   }
   SDL_DestroyWindow(window);
-}
-
-bool HasRenderNode() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
 }
 }  // namespace
 
@@ -126,8 +117,6 @@ SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 // Asks a hidden window whether the accelerated renderer is worth having.
 bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
-  // Without a render node no hardware can draw, and asking OpenGL would load the
-  // whole software rasteriser: tens of megabytes and a good part of a second.
   if (!HasRenderNode()) return true;
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   if (!probe) return true;
@@ -138,8 +127,19 @@ bool SdlScreen::AcceleratedRendererDrawsInSoftware() {
   return software;
 }
 
-SdlScreen::SdlScreen(const std::string& title, _XDisplay* x)
-    : softwareOnly_(AcceleratedRendererDrawsInSoftware()), ours_(x) {
+bool SdlScreen::SoftwareChosen() {
+  switch (RendererAsked()) {
+    case RendererChoice::Accelerated:
+      return false;
+    case RendererChoice::Software:
+      return true;
+    case RendererChoice::Automatic:
+      break;
+  }
+  return AcceleratedRendererDrawsInSoftware();
+}
+
+SdlScreen::SdlScreen(const std::string& title, _XDisplay* x) : softwareOnly_(SoftwareChosen()), ours_(x) {
   // For tests of the surface's way, which other video drivers than X11 take.
   if (const char* surface = std::getenv("KORVANE_SDL_SURFACE"); surface && *surface == '1') x = nullptr;
   std::vector<DisplayArea> areas(size_t(std::max(SDL_GetNumVideoDisplays(), 1)));

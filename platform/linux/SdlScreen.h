@@ -79,12 +79,14 @@ class SdlScreen : public Presenter {
     SDL_Window* window = nullptr;
     std::unique_ptr<SdlPageOutput> pages;  // chosen once, when the window opens
   };
+  // As KORVANE_RENDERER asks, else by who draws OpenGL.
+  static bool SoftwareChosen();
   static bool AcceleratedRendererDrawsInSoftware();
   Output OpenOutput(int display, const std::string& title, _XDisplay* x);
   void WaitForStep();
 
   // OpenGL drawn by the processor (as on a virtual display) costs a core for
-  // what our own scaling does in a fraction of one.
+  // what our own scaling does in a fraction of one, unless forced.
   bool softwareOnly_;
   _XDisplay* ours_;
   std::unique_ptr<X11SaverWindows> windows_;  // on X11

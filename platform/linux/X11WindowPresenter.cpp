@@ -28,12 +28,14 @@ WindowHandle Watched(Display* display, WindowHandle window) {
 
 X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window, GlyphSource* frameRateGlyphs)
     : pages_(display, Watched(display, window)),
+      gl_(GlxPageWindow::Open(display, window, RendererAsked())),
       pacer_(Step.count(), Now()),
       frameRate_(frameRateGlyphs ? std::make_unique<FrameRateLine>(*frameRateGlyphs) : nullptr) {}
 
 bool X11WindowPresenter::TakeEvent(const XEvent& event) {
   if (event.type == ConfigureNotify && WindowHandle(event.xconfigure.window) == pages_.Window()) {
     pages_.Resize(event.xconfigure.width, event.xconfigure.height);
+    if (gl_) gl_->Resize(event.xconfigure.width, event.xconfigure.height);
     return true;
   }
   if (event.type == Expose && WindowHandle(event.xexpose.window) == pages_.Window()) {
@@ -60,9 +62,10 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   TakePendingEvents();
   // Paced even with nothing to show (a window too small for a row of the
   // page, or gone): the frame loop would spin otherwise.
-  const bool prepared = pages_.Prepare(page, palette);
-  // Over the picture as it is shown, so that the page stays the scene's alone.
-  if (prepared && frameRate_) {
+  const bool prepared = gl_ ? gl_->Prepare(page, palette) : pages_.Prepare(page, palette);
+  // Over the picture as it is shown, so that the page stays the scene's alone;
+  // through OpenGL the picture is the GPU's, and no line is drawn.
+  if (prepared && frameRate_ && !gl_) {
     pages_.DrawOver([this](uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
       frameRate_->Draw(pixels, pitch, width, height, layout);
     });
@@ -71,7 +74,11 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   const int64_t handOver = pacer_.HandOverAt(waitFrom);
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(handOver)));
   if (!prepared) return;
-  pages_.Show();
+  if (gl_) {
+    gl_->Show();
+  } else {
+    pages_.Show();
+  }
   if (frameRate_) {
     const auto idle = SteadyClock::duration(std::max<int64_t>(handOver - waitFrom, 0));
     frameRate_->FrameShown(std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::duration(Now())).count(),

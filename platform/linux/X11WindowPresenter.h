@@ -10,6 +10,7 @@
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
 #include "platform/linux/FrameRateLine.h"
+#include "platform/linux/GlxPageWindow.h"
 #include "platform/linux/X11PageWindow.h"
 
 struct _XDisplay;
@@ -18,7 +19,9 @@ union _XEvent;
 namespace desktop {
 
 // Shows pages in a window of another program at whatever size it has (told
-// by its ConfigureNotify events, never asked for), a step every 1/60 s.
+// by its ConfigureNotify events, never asked for), a step every 1/60 s:
+// through OpenGL where a GPU draws it (or KORVANE_RENDERER asks), else in
+// one pass into shared memory.
 class X11WindowPresenter : public Presenter {
  public:
   // Throws when the window's visual has no 32-bit pixels. With frameRateGlyphs,
@@ -36,7 +39,8 @@ class X11WindowPresenter : public Presenter {
   void TakePendingEvents();
 
   X11PageWindow pages_;
-  FramePacer pacer_;  // in steady_clock ticks
+  std::unique_ptr<GlxPageWindow> gl_;  // when set, it shows the pages instead
+  FramePacer pacer_;                   // in steady_clock ticks
   std::unique_ptr<FrameRateLine> frameRate_;
 };
 

@@ -428,6 +428,18 @@ constexpr std::string_view ManSeparators = " \t,[]|";
 
 // The options section tags each option of the table, with a value where the
 // table takes one, and no other option; the synopsis shows none but these.
+// The renderer's variable and both its values, in --help and in the manual page.
+TEST(HackUsage, NamesTheRendererChoiceAsTheManualPageDoes) {
+  std::string page;
+  ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.6", page));
+  std::string environment;
+  for (const std::string& line : ManSection(page, "ENVIRONMENT")) environment += RoffText(line) + '\n';
+  for (const char* word : {"KORVANE_RENDERER", "accelerated", "software"}) {
+    EXPECT_NE(HackUsage().find(word), std::string::npos) << word << " is not in the usage";
+    EXPECT_NE(environment.find(word), std::string::npos) << word << " is not in the manual page's environment";
+  }
+}
+
 TEST(HackOptionTable, IsWhatTheManualPageDocuments) {
   std::string page;
   ASSERT_NO_FATAL_FAILURE(ReadPackagingFile("korvane.6", page));

@@ -27,6 +27,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# take_case NAME: case_name is NAME; accelerated-CASE is CASE through the
+# accelerated renderer, which here is OpenGL drawn by the processor (llvmpipe),
+# its shader cache in the test's folder.
+take_case() {
+  case_name=$1
+  if [[ $case_name == accelerated-* ]]; then
+    case_name=${case_name#accelerated-}
+    export KORVANE_RENDERER=accelerated XDG_CACHE_HOME="$WORK/cache"
+  fi
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -145,6 +156,13 @@ expect_page_with_bars() {
   [ "$y" = 0 ] || lit_none "$x" "$((y + h))" "$w" "$y" || fail "the bar below is not black"
 }
 
+# expect_sharp_page X Y W H: expect_page_with_bars, and where the page's scale
+# is whole every page pixel a square of one colour.
+expect_sharp_page() {
+  expect_page_with_bars "$@"
+  [ $(($3 % 640)) != 0 ] || [ "$("$XPROBE" uneven "$@" $(($3 / 640)))" = 0 ] || fail "page pixels of uneven size"
+}
+
 # focused WINDOW: the window holds the keyboard's focus.
 focused() {
   SEEN="focus on $(xdotool getwindowfocus)"
@@ -159,6 +177,49 @@ expect_running() {
 # shows the first frame after its set-up (slow under the sanitizers).
 wait_for_frames() {
   wait_until "no frame" first_frame_shown
+  renderer_as_asked "$PROGRAM"
+}
+
+# renderer_as_asked PID: the program draws through the renderer KORVANE_RENDERER names.
+renderer_as_asked() { expect_renderer "$1" "${KORVANE_RENDERER:-software}"; }
+
+# expect_renderer PID RENDERER: an OpenGL driver in the process for accelerated,
+# none for software. (Without a GPU the program's own choice is software.)
+expect_renderer() {
+  if [ "$2" = accelerated ]; then
+    draws_through_gl "$1" || fail "no OpenGL driver in the program: $(cat "$WORK/stderr" 2>/dev/null)"
+  else
+    ! draws_through_gl "$1" || fail "an OpenGL driver in the program"
+  fi
+}
+
+draws_through_gl() { grep -q '/dri/[^/]*_dri\.so' "/proc/$1/maps" 2>/dev/null; }
+
+# probe_screen RENDERER PROBE-ARGS...: the hash of the whole screen with our
+# fixed page shown through that renderer by page-probe.
+probe_screen() {
+  local renderer=$1
+  shift
+  KORVANE_RENDERER=$renderer XDG_CACHE_HOME="$WORK/cache" "$PAGE_PROBE" "$@" >"$WORK/probe" 2>"$WORK/stderr" &
+  PROGRAM=$!
+  wait_until "the probe shows no page ($renderer)" grep -q shown "$WORK/probe"
+  expect_renderer "$PROGRAM" "$renderer"
+  "$XPROBE" hash "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+  kill -TERM "$PROGRAM"
+  wait_for_exit "$PROGRAM"
+  [ "$STATUS" = 0 ] || fail "the probe ended with status $STATUS ($renderer)"
+  wait_until "the probe's window is still there" no_window page-probe
+}
+
+no_window() { ! find_window "$1"; }
+
+# same_screens PROBE-ARGS...: our fixed page, whose every pixel differs from its
+# neighbours, makes the same screen through OpenGL as through shared memory.
+same_screens() {
+  local software accelerated
+  software=$(probe_screen software "$@")
+  accelerated=$(probe_screen accelerated "$@")
+  [ "$software" = "$accelerated" ] || fail "the screens differ: $software through shared memory, $accelerated through OpenGL"
 }
 
 first_frame_shown() {
@@ -306,6 +367,21 @@ lit_over() {
 wait_for_speed() {
   wait_until "no speed reported" test -s "$WORK/speed"
   cat "$WORK/speed"
+}
+
+# step_times: the moments the program reported its 120th and 300th steps.
+step_times() {
+  [ "$(grep -c "^korvane: step" "$WORK/stderr")" -ge 5 ] || return 1
+  read -r STEP120 STEP300 < <(grep -E "^korvane: step (120|300) at" "$WORK/stderr" | awk '{ printf "%s ", $5 } END { print "" }')
+}
+
+# expect_60_steps_a_second: the program, started with KORVANE_REPORT_STEPS set,
+# takes 3 s for 180 steps (some late on a busy machine, none early).
+expect_60_steps_a_second() {
+  wait_until "fewer than 300 steps" step_times
+  local took=$((STEP300 - STEP120))
+  echo "180 steps in $took ms"
+  [ "$took" -ge 2900 ] && [ "$took" -le 3600 ] || fail "180 steps in $took ms, not 3 s"
 }
 
 # program_stderr: what the program wrote on stderr but the first frame's report.

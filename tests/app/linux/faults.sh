@@ -2,7 +2,7 @@
 # Faults around the running program under Xvfb. One case per run: faults.sh CASE.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
-case_name=$1
+take_case "$1"
 case "$case_name" in
   one-pixel-screen) start_display 1x1 ;;
   *) start_display 1024x768 ;;

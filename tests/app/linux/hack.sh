@@ -2,9 +2,10 @@
 # korvane as an XScreenSaver hack under Xvfb. One case per run: hack.sh CASE.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
-case_name=$1
+take_case "$1"
 case "$case_name" in
-  root-sharp-1080) start_display 1920x1080 ;;
+  root-sharp-1080 | same-pixels-2x) start_display 1920x1080 ;;
+  same-pixels-3x) start_display 2560x1440 ;;
   # A server without shared memory, as a remote one is to us.
   no-shm) start_display 1024x768 -extension MIT-SHM ;;
   *) start_display 1024x768 ;;
@@ -108,11 +109,32 @@ case "$case_name" in
     expect_page_with_bars 320 60 1280 960
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
     ;;
+  steps)
+    # A step every 1/60 s. (Through OpenGL the hack leaves the swap interval
+    # as the driver has it, which here waits for no blank: the pacer alone
+    # keeps the rate; run mode's cases cover a swap that waits.)
+    start_host 640 480
+    KORVANE_REPORT_STEPS=1 start_hack -window-id "$HOST"
+    expect_60_steps_a_second
+    ;;
+  same-pixels-2x | same-pixels-3x)
+    # OpenGL shows the same screen as shared memory, pixel for pixel, on the
+    # root window; the hack's own page shows there through it.
+    same_screens hack 0
+    export KORVANE_RENDERER=accelerated
+    start_hack -root
+    if [ "$case_name" = same-pixels-2x ]; then
+      expect_sharp_page 320 60 1280 960
+    else
+      expect_sharp_page 320 0 1920 1440
+    fi
+    ;;
   no-shm)
     # The page through the connection. The host is white: black bars are the hack's.
     start_host 400 100
     start_program -window-id "$HOST"
     wait_until "no page between black bars left and right" page_beside_bars
+    renderer_as_asked "$PROGRAM"
     # It follows the window's size: 100 x 300 shows the page at 100 x 75 in the middle.
     xdotool windowsize "$HOST" 100 300
     wait_until "no page between black bars above and below after the resize" page_between_bars_above_below
@@ -171,6 +193,7 @@ case "$case_name" in
     [ "$("$XPROBE" size "$WINDOW")" = "640 480" ] || fail "window is $("$XPROBE" size "$WINDOW")"
     read -r x y _ <<<"$("$XPROBE" place "$WINDOW")"
     wait_for_lit "$x" "$y" 640 480 3000
+    renderer_as_asked "$PROGRAM"
     [ "$(wait_for_speed)" = "speed level 4" ] || fail "$(cat "$WORK/speed") at the default of 3"
     screenshot hack-own-window
     # The daemon owns the input in its window; in ours too, nothing of it ends the hack.
@@ -211,6 +234,8 @@ case "$case_name" in
     start_daemon --root --speed 1
     [ "$(wait_for_speed)" = "speed level 2" ] || fail "$(cat "$WORK/speed") at speed 1"
     wait_for_lit 0 0 1024 768 20000
+    HACK=$(pgrep -n -f -- "^$WORK/korvane ") || fail "no hack running"
+    renderer_as_asked "$HACK"
     screenshot xscreensaver
     ;;
   daemon-cycle)

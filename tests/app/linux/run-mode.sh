@@ -2,11 +2,13 @@
 # The full-screen saver under Xvfb. One case per run: run-mode.sh CASE.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
-case_name=$1
+take_case "$1"
 
 case "$case_name" in
   # Twice the page fits, and 2.25 times would be the largest fit.
-  sharp-1080) start_display 1920x1080 ;;
+  sharp-1080 | same-pixels-1080) start_display 1920x1080 ;;
+  # The fit of 1.6 times, 1024 x 768 at x = 171: page pixels of two sizes.
+  same-pixels-fit | resized) start_display 1366x768 ;;
   # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
   two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
   # Room to grow: Xvfb's screen never gets larger than it started.
@@ -50,6 +52,33 @@ page_placed() {
 
 # keys_taken: the keys the probe's window (xprobe keys) got, on one line.
 keys_taken() { grep -v -x -e focused -e '[0-9]*' "$WORK/keys" | paste -sd ' ' || true; }
+
+# windows: every window on the display but the root, with its name and place.
+windows() { xwininfo -root -tree | awk '/^ +0x/' | sort; }
+
+# same_pixels X Y W H: the accelerated renderer shows the same screen as the
+# shared-memory path, pixel for pixel; and the program's own page shows there
+# through it.
+same_pixels() {
+  same_screens run
+  export KORVANE_RENDERER=accelerated
+  start_saver
+  wait_for_frames
+  expect_sharp_page "$@"
+}
+
+# white_between Y X0 X1: a white pixel in row Y of the window, X0 <= x < X1.
+white_between() {
+  local run at=0 length
+  for run in $("$XPROBE" row "$WINDOW" "$1"); do
+    length=${run#*\*}
+    [ "${run%\*"$length"}" != ffffff ] || [ "$at" -ge "$3" ] || [ $((at + length)) -le "$2" ] || return 0
+    at=$((at + length))
+  done
+  return 1
+}
+
+not_white_between() { ! white_between "$@"; }
 
 # exit_case XDOTOOL-ARGS...: the input ends the saver, after its fade, with status 0.
 exit_case() {
@@ -97,6 +126,63 @@ case "$case_name" in
     expect_page_with_bars 320 60 1280 960
     screenshot run-mode-1080
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
+    ;;
+  same-pixels-1080) same_pixels 320 60 1280 960 ;;
+  same-pixels-fit) same_pixels 171 0 1024 768 ;;
+  speed-line)
+    # A speed key shows the speed line for 20 frames, the level's digit white
+    # at page x = 361 + 10 x level: at the fastest level, 421 to 431, shown
+    # 1.5 times from x = 160, and crossing the screen's row 533 (page row 355).
+    # Held, the key keeps it up.
+    start_saver
+    wait_for_frames
+    xdotool key --repeat 40 --delay 50 equal &
+    wait_until "no speed line" white_between 533 791 807
+    wait "$!"
+    wait_until "the speed line stays" not_white_between 533 791 807
+    taken_and_running "$WINDOW"
+    ;;
+  resized)
+    # The screen changes its size while the saver runs, and the window with it
+    # (as a window manager keeps a full-screen window): the page follows.
+    start_saver
+    wait_for_frames
+    xrandr --newmode 1280x720 74.25 1280 1390 1430 1650 720 725 730 750
+    xrandr --addmode screen 1280x720
+    xrandr --output screen --mode 1280x720
+    # Frames drawn since, the size taken: the picture has changed a few times.
+    xdotool windowsize "$WINDOW" 1280 720
+    wait_for_changes "$WINDOW" 3
+    expect_page_with_bars 160 0 960 720
+    xrandr --output screen --mode 1366x768
+    xdotool windowsize "$WINDOW" 1366 768
+    wait_for_changes "$WINDOW" 3
+    expect_page_with_bars 171 0 1024 768
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  steps | steps-unsynced)
+    # A step every 1/60 s whether the present waits for the blank (SDL's
+    # default here) or not at all: 180 steps in 3 s, some late on a busy machine.
+    [ "$case_name" = steps ] || export SDL_RENDER_VSYNC=0
+    KORVANE_REPORT_STEPS=1 start_saver
+    expect_60_steps_a_second
+    ;;
+  nothing-left)
+    # After the exit the display's windows are those before it.
+    windows >"$WORK/before"
+    exit_case key a
+    windows >"$WORK/after"
+    diff "$WORK/before" "$WORK/after" >&2 || fail "windows left behind"
+    ;;
+  unknown-renderer)
+    # One line on stderr, and the renderer chosen as without the variable.
+    KORVANE_RENDERER=gpu start_saver
+    wait_for_frames
+    [ "$(program_stderr)" = "korvane: KORVANE_RENDERER is accelerated or software, not gpu: the renderer is chosen as without it" ] ||
+      fail "stderr: $(cat "$WORK/stderr")"
+    expect_page_with_bars 160 0 960 720
     ;;
   sdl-surface)
     # SDL's window surface, the way video drivers other than X11 take.

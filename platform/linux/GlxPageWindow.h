@@ -1,0 +1,57 @@
+// The hack's pages through OpenGL on another program's window (GLX, as
+// XScreenSaver's GL hacks draw on the daemon's; no SDL, which would take the
+// window's input): the page through the palette at its own size into a
+// streaming texture each frame, scaled by the GPU with nearest sampling
+// (PlacePage, QuadForNearestSampling), the bars cleared by the GPU. The
+// processor neither scales nor reads anything back: its work per frame is
+// the page's 640 x 480 x 4 bytes and their upload.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/OsServices.h"
+#include "platform/Presenter.h"
+#include "platform/linux/RendererChoice.h"
+
+struct _XDisplay;
+struct __GLXcontextRec;
+
+namespace desktop {
+
+class GlxPageWindow {
+ public:
+  // Null where the choice is software, where the window's visual has no OpenGL
+  // configuration or no context starts on it, and (unless the choice is
+  // accelerated) where no GPU draws OpenGL. A forced choice that cannot be
+  // had is told on stderr.
+  static std::unique_ptr<GlxPageWindow> Open(_XDisplay* display, WindowHandle window, RendererChoice choice);
+  ~GlxPageWindow();
+  GlxPageWindow(const GlxPageWindow&) = delete;
+  GlxPageWindow& operator=(const GlxPageWindow&) = delete;
+
+  // The window's size, as its owner learns it (ConfigureNotify).
+  void Resize(int32_t width, int32_t height);
+  // Uploads the page and draws the frame, bars and all, into the back buffer;
+  // false once the window has gone.
+  bool Prepare(const PageView& page, const TPaletteEntries& palette);
+  // Shows what Prepare drew.
+  void Show();
+
+ private:
+  GlxPageWindow(_XDisplay* display, WindowHandle window, __GLXcontextRec* context, bool doubleBuffered, int32_t width,
+                int32_t height);
+
+  _XDisplay* display_;
+  WindowHandle window_;
+  __GLXcontextRec* context_;
+  bool doubleBuffered_;
+  bool gone_ = false;
+  int32_t width_, height_;
+  unsigned texture_ = 0;
+  int32_t textureWidth_ = 0, textureHeight_ = 0;
+  std::vector<uint32_t> pixels_;  // the page through the palette, as it is uploaded
+};
+
+}  // namespace desktop

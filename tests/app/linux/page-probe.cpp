@@ -1,0 +1,92 @@
+// page-probe: a fixed page through the program's presenters, so that the
+// screens two renderers make of it can be compared pixel for pixel. Every page
+// pixel differs from its neighbours, so a column or row shown one off shows.
+//   page-probe run           full screen, through the saver's presenter
+//   page-probe hack WINDOW   in that X window (0: the root), through the hack's
+// It presents until SIGTERM or SIGINT, and prints "shown" once the page is up.
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/linux/QuitSignal.h"
+#include "platform/linux/SdlScreen.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11WindowPresenter.h"
+
+namespace {
+
+constexpr int32_t Width = 640, Height = 480;
+
+struct TestPage {
+  uint8_t pixels[Width * Height];
+  TPaletteEntries palette;
+  TestPage() {
+    for (int32_t y = 0; y < Height; ++y) {
+      for (int32_t x = 0; x < Width; ++x) pixels[y * Width + x] = uint8_t(x + 2 * y);
+    }
+    // No entry is black, so the bars stand apart from the page.
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = {uint8_t(i), uint8_t(i * 7), uint8_t(255 - i), 0};
+  }
+  PageView View() const { return {pixels, Width, Height, Width}; }
+};
+
+// Once a few pages have gone, the first has surely reached the screen.
+void Shown(int& presents) {
+  if (++presents == 3) {
+    std::puts("shown");
+    std::fflush(stdout);
+  }
+}
+
+void RunMode(const TestPage& page, desktop::X11Connection& x) {
+  desktop::SdlVideo video;
+  desktop::SdlScreen screen("page-probe", x.Display());
+  for (int presents = 0; !desktop::QuitSignalled(); Shown(presents)) {
+    SDL_PumpEvents();
+    screen.Present(page.View(), page.palette);
+  }
+}
+
+void Hack(const TestPage& page, desktop::X11Connection& x, WindowHandle window) {
+  desktop::X11WindowPresenter screen(x.Display(), window ? window : x.Root());
+  for (int presents = 0; !desktop::QuitSignalled(); Shown(presents)) {
+    while (XPending(x.Display())) {
+      XEvent event;
+      XNextEvent(x.Display(), &event);
+      screen.TakeEvent(event);
+    }
+    screen.Present(page.View(), page.palette);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (!((mode == "run" && argc == 2) || (mode == "hack" && argc == 3))) {
+    std::fputs("usage: page-probe run | page-probe hack WINDOW\n", stderr);
+    return 2;
+  }
+  desktop::InstallQuitSignals();
+  const auto x = desktop::X11Connection::Open();
+  if (!x) {
+    std::fputs("page-probe: no display\n", stderr);
+    return 1;
+  }
+  const auto page = std::make_unique<TestPage>();
+  try {
+    if (mode == "run") {
+      RunMode(*page, *x);
+    } else {
+      Hack(*page, *x, WindowHandle(std::stoul(argv[2], nullptr, 0)));
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "page-probe: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
