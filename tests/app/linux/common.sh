@@ -104,7 +104,16 @@ window_manager_is() {
 }
 
 # start_program ARGS...: runs the program in the background; PROGRAM is its pid.
+# fresh FILE...: empties the files a program started next in the background
+# writes. Its own redirection empties them only once it runs, which on a busy
+# machine may be after the first look: that would read what the last one wrote.
+fresh() {
+  local file
+  for file; do : >"$file"; done
+}
+
 start_program() {
+  fresh "$WORK/stdout" "$WORK/stderr"
   "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM=$!
 }
@@ -200,6 +209,7 @@ draws_through_gl() { grep -q '/dri/[^/]*_dri\.so' "/proc/$1/maps" 2>/dev/null; }
 probe_screen() {
   local renderer=$1
   shift
+  fresh "$WORK/probe" "$WORK/stderr"
   KORVANE_RENDERER=$renderer XDG_CACHE_HOME="$WORK/cache" "$PAGE_PROBE" "$@" >"$WORK/probe" 2>"$WORK/stderr" &
   PROGRAM=$!
   wait_until "the probe shows no page ($renderer)" grep -q shown "$WORK/probe"
@@ -294,6 +304,7 @@ taken_while_still() {
 # follow_brightness WINDOW: our probe follows the window's brightness until it
 # goes; SCENE is its first look.
 follow_brightness() {
+  fresh "$WORK/fade"
   "$XPROBE" fade "$1" >"$WORK/fade" &
   FADE=$!
   wait_until "the brightness is not followed" brightness_followed

@@ -50,6 +50,7 @@ own_desktop() {
 
 # start_saver ARGS...: korvane.scr in the background; PROGRAM is its pid.
 start_saver() {
+  fresh "$WORK/stdout" "$WORK/stderr"
   wine "$KORVANE_SCR" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM=$!
 }
