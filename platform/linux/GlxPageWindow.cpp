@@ -99,8 +99,8 @@ void GlxPageWindow::Resize(int32_t width, int32_t height) {
 }
 
 bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
-  // Nothing more is drawn once the window has gone: llvmpipe (Mesa 22) goes on
-  // drawing into its freed buffers. Its end stays queued for the owner's events.
+  // Nothing more is drawn once the window has gone; its end stays queued for
+  // the owner's events.
   XEvent destroyed;
   if (!gone_ && XCheckTypedWindowEvent(display_, Window(window_), DestroyNotify, &destroyed)) {
     XPutBackEvent(display_, &destroyed);
