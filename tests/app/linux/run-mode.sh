@@ -13,6 +13,9 @@ case "$case_name" in
   two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
   # Room to grow: Xvfb's screen never gets larger than it started.
   screen-change*) start_display 1920x1080 ;;
+  # The page at its own size: through OpenGL on the processor the fewest pixels
+  # to draw, so that a busy machine still keeps up with 60 frames a second.
+  steps | steps-unsynced) start_display 640x480 ;;
   *) start_display 1280x720 ;;
 esac
 
