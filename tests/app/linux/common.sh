@@ -403,11 +403,16 @@ stored_speed() {
   grep -o '"Speed"=[^[:space:]]*' "$KORVANE_REGISTRY" 2>/dev/null || echo none
 }
 
-# start_daemon ARGS...: Debian's xscreensaver, set to run only the hack with those
-# arguments, and started now.
+# start_daemon [VISUAL:] ARGS...: Debian's xscreensaver, set to run only the hack
+# with those arguments (in a window of that visual), and started now.
 start_daemon() {
   daemon_may_reach_us
-  "$(dirname "$0")/../../../scripts/xscreensaver-one-hack.sh" "$WORK/korvane" "$@" >"$WORK/.xscreensaver"
+  local visual=()
+  [[ $1 != *: ]] || {
+    visual=("$1")
+    shift
+  }
+  "$(dirname "$0")/../../../scripts/xscreensaver-one-hack.sh" "${visual[@]}" "$WORK/korvane" "$@" >"$WORK/.xscreensaver"
   run_daemon
   wait_until "the daemon did not start" daemon_activated
 }

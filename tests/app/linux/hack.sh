@@ -238,6 +238,17 @@ case "$case_name" in
     renderer_as_asked "$HACK"
     screenshot xscreensaver
     ;;
+  daemon-gl)
+    # Listed with GL:, the daemon picks an OpenGL visual for the hack's window
+    # (xscreensaver-gl-visual), and the hack draws in it.
+    store_speed 0
+    DAEMON_OPTIONS=(-verbose)
+    start_daemon GL: --root
+    wait_for_lit 0 0 1024 768 20000
+    HACK=$(pgrep -n -f -- "^$WORK/korvane ") || fail "no hack running"
+    renderer_as_asked "$HACK"
+    grep -q "GL visual is" "$WORK/daemon.log" || fail "the daemon chose no OpenGL visual: $(grep -i visual "$WORK/daemon.log")"
+    ;;
   daemon-cycle)
     # The daemon stops the hack with SIGTERM to run the next: it takes the end for
     # a normal one only when the hack dies by the signal.
