@@ -16,6 +16,7 @@
 #include "platform/wayland/Backend.h"
 #include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
+#include "resources/SceneImages.h"
 #include "shell/HackOptions.h"
 #include "shell/ProgramEntry.h"
 #include "shell/SpeedStore.h"
@@ -75,6 +76,12 @@ void ForTests(TKORVANE& form) {
   ReportSteps(form);
 }
 
+void PrepareForm(TKORVANE& form) {
+  // The form holds the pictures now: their stored form need not stay in memory.
+  desktop::ReleaseReadOnlyPages(SceneImageLibrary());
+  ForTests(form);
+}
+
 // Full screen, or in a window of XScreenSaver's: there the daemon owns input
 // and locking, so no input reaches the form and the desktop's blanking is left alone.
 void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions& hack) {
@@ -86,14 +93,14 @@ void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions
         hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, hack.WindowGiven,
         hack.OwnWindow ? WindowIcon() : std::vector<uint32_t>(), hack.ShowFrameRate};
     desktop::HackBackend backend(os, x, request, registry, glyphs);
-    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
+    RunSaverForm(backend.Services, backend.Input(), backend.Window(), PrepareForm);
   } else {
     // A second saver started while one runs (a preview click as the idle
     // timer fires) leaves at once, as a success.
     const desktop::X11SaverSelection onlySaver(x);
     if (!onlySaver.Taken()) return;
     desktop::SaverBackend backend(os, x, registry, glyphs);
-    RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
+    RunSaverForm(backend.Services, backend.Input(), backend.Window(), PrepareForm);
   }
 }
 
@@ -111,7 +118,7 @@ void RunOnWayland(wayland::SaverBackend::Mode mode, wayland::Connection* connect
   SpeedOverride registry(settings, hack.Speed);
   BuiltInGlyphs glyphs;
   wayland::SaverBackend backend(mode, *connection, os, registry, glyphs);
-  RunSaverForm(backend.Services, backend.Input(), backend.Window(), ForTests);
+  RunSaverForm(backend.Services, backend.Input(), backend.Window(), PrepareForm);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 
 #include "platform/Rtl.h"
 #include "platform/dgc/DGCScreen.h"
@@ -11,6 +12,12 @@ namespace {
 // EdgeRight/EdgeBottom until Initialize resolves it.
 constexpr int32_t Unresolved = 9999;
 }  // namespace
+
+TStar* TDGCStarField::ZeroedStars() {
+  auto* stars = static_cast<TStar*>(std::calloc(Capacity, sizeof(TStar)));
+  if (!stars) throw std::bad_alloc();
+  return stars;
+}
 
 void TDGCStarField::Initialize() {
   TDGCSurface* back = DGCScreen->BackBuffer();
@@ -87,7 +94,7 @@ void TDGCStarField::MoveAndPlot() {
   // A surface we cannot lock now (lost, busy) skips this pass; the stars wait.
   if (!back->Lock(Rect(0, 0, ScreenWidth, ScreenHeight), locked)) return;
 
-  TStar* const first = Stars.data();
+  TStar* const first = Stars.get();
   TStar* const last = first + StarsInUse();
   switch (StarMode) {
     case ThreeD:

@@ -2,8 +2,9 @@
 // in three motions: out of the depth, sideways, or up and down.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 class TDGCScreen;
@@ -67,7 +68,13 @@ class TDGCStarField {
   int32_t DepthSpeed(int32_t z) const;
   static uint8_t DepthColor(int32_t z);
 
-  std::array<TStar, Capacity> Stars{};
+  struct FreeStars {
+    void operator()(TStar* stars) const { std::free(stars); }
+  };
+  // Zeroed by the system as its pages are first touched: a field of a few
+  // hundred stars keeps a few kB of the capacity's 160 kB in memory.
+  static TStar* ZeroedStars();
+  std::unique_ptr<TStar[], FreeStars> Stars{ZeroedStars()};
   int32_t ScreenWidth = 0;
   int32_t ScreenHeight = 0;
   int32_t Pitch = 0;

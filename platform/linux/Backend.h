@@ -45,7 +45,7 @@
 //  [x] a window of its own with class, machine, process and icon; 'q', Escape
 //      and Ctrl+C end it
 //  [x] -fps: the frame rate and the load over the shown picture, in the
-//      built-in glyphs
+//      built-in glyphs, through shared memory and OpenGL alike
 //  [x] no input reaches the form: the daemon owns it
 //  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
 //      a message (run mode takes SDL's surface for them)

@@ -44,17 +44,10 @@ const GlyphMask& FrameRateLine::Glyph(char character) {
   return found->second;
 }
 
-void FrameRateLine::Draw(uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
+void FrameRateLine::BoxSize(int32_t& width, int32_t& height) {
+  width = height = 0;
   if (text_.empty()) return;
-  const uint32_t black = layout.Fill;
-  const uint32_t white = ~uint32_t(0);
-  const auto put = [&](int32_t x, int32_t y, uint32_t colour) {
-    if (x >= 0 && y >= 0 && x < width && y < height) {
-      reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * pitch)[x] = colour;
-    }
-  };
-
-  // The box: as wide as the longest line.
+  // As wide as the longest line.
   int32_t lines = 1, widest = 0, pen64 = 0;
   for (const char c : text_) {
     if (c == '\n') {
@@ -65,15 +58,29 @@ void FrameRateLine::Draw(uint32_t* pixels, size_t pitch, int32_t width, int32_t 
       widest = std::max(widest, (pen64 + 63) / 64);
     }
   }
-  const int32_t boxWidth = widest + 2 * Margin;
-  const int32_t boxHeight = lines * LineHeight + 2 * Margin;
+  width = widest + 2 * Margin;
+  height = lines * LineHeight + 2 * Margin;
+}
+
+void FrameRateLine::Draw(uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
+  if (text_.empty()) return;
+  const uint32_t black = layout.Fill;
+  const uint32_t white = ~uint32_t(0);
+  const auto put = [&](int32_t x, int32_t y, uint32_t colour) {
+    if (x >= 0 && y >= 0 && x < width && y < height) {
+      reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * pitch)[x] = colour;
+    }
+  };
+
+  int32_t boxWidth = 0, boxHeight = 0;
+  BoxSize(boxWidth, boxHeight);
   const int32_t top = height - boxHeight;
   for (int32_t y = std::max(top, 0); y < height; ++y)
     for (int32_t x = 0; x < std::min(boxWidth, width); ++x) put(x, y, black);
 
   const int32_t ascent = glyphs_.Ascent(PixelSize);
   int32_t baseline = top + Margin + ascent;
-  pen64 = Margin * 64;
+  int32_t pen64 = Margin * 64;
   for (const char c : text_) {
     if (c == '\n') {
       baseline += LineHeight;

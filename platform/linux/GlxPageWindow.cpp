@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/PageImage.h"
@@ -25,6 +26,27 @@ XVisualInfo* WindowVisual(Display* display, Window window, XWindowAttributes& at
 
 void Refuse(RendererChoice choice, const char* why) {
   if (choice == RendererChoice::Accelerated) std::fprintf(stderr, "korvane: %s: shared memory instead\n", why);
+}
+
+void NearestTexture() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// The whole of the bound texture on a rectangle of the window.
+void TexturedQuad(float x, float y, float width, float height) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(x, y);
+  glTexCoord2f(1, 0);
+  glVertex2f(x + width, y);
+  glTexCoord2f(1, 1);
+  glVertex2f(x + width, y + height);
+  glTexCoord2f(0, 1);
+  glVertex2f(x, y + height);
+  glEnd();
 }
 
 }  // namespace
@@ -77,18 +99,19 @@ GlxPageWindow::GlxPageWindow(Display* display, WindowHandle window, GLXContext c
   glDisable(GL_DEPTH_TEST);
   glClearColor(0, 0, 0, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenTextures(1, &frameRateTexture_);
+  glBindTexture(GL_TEXTURE_2D, frameRateTexture_);
+  NearestTexture();
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  NearestTexture();
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glEnable(GL_TEXTURE_2D);
 }
 
 GlxPageWindow::~GlxPageWindow() {
   glDeleteTextures(1, &texture_);
+  glDeleteTextures(1, &frameRateTexture_);
   glXMakeCurrent(display_, None, nullptr);
   glXDestroyContext(display_, context_);
 }
@@ -98,7 +121,7 @@ void GlxPageWindow::Resize(int32_t width, int32_t height) {
   height_ = height;
 }
 
-bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
+bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette, FrameRateLine* frameRate) {
   // Nothing more is drawn once the window has gone; its end stays queued for
   // the owner's events.
   XEvent destroyed;
@@ -129,17 +152,26 @@ bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   const PagePlacement place = PlacePage(page.Width, page.Height, width_, height_);
   if (place.Width <= 0 || place.Height <= 0) return true;
   const SampledQuad quad = QuadForNearestSampling(page.Width, page.Height, place);
-  glBegin(GL_QUADS);
-  glTexCoord2f(0, 0);
-  glVertex2f(quad.X, quad.Y);
-  glTexCoord2f(1, 0);
-  glVertex2f(quad.X + quad.Width, quad.Y);
-  glTexCoord2f(1, 1);
-  glVertex2f(quad.X + quad.Width, quad.Y + quad.Height);
-  glTexCoord2f(0, 1);
-  glVertex2f(quad.X, quad.Y + quad.Height);
-  glEnd();
+  TexturedQuad(quad.X, quad.Y, quad.Width, quad.Height);
+  if (frameRate) DrawFrameRate(*frameRate, place);
   return true;
+}
+
+void GlxPageWindow::DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place) {
+  int32_t width = 0, height = 0;
+  frameRate.BoxSize(width, height);
+  width = std::min(width, place.Width);
+  height = std::min(height, place.Height);
+  if (width <= 0 || height <= 0) return;
+  // Only the box, drawn as it is cut off at the picture's edges, then put
+  // there one texel to a pixel.
+  frameRatePixels_.resize(size_t(width) * size_t(height));
+  frameRate.Draw(frameRatePixels_.data(), size_t(width) * sizeof(uint32_t), width, height, PixelLayout{});
+  glBindTexture(GL_TEXTURE_2D, frameRateTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               frameRatePixels_.data());
+  TexturedQuad(float(place.X), float(place.Y + place.Height - height), float(width), float(height));
+  glBindTexture(GL_TEXTURE_2D, texture_);
 }
 
 void GlxPageWindow::Show() {

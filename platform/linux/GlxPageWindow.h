@@ -13,6 +13,7 @@
 
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
+#include "platform/linux/FrameRateLine.h"
 #include "platform/linux/RendererChoice.h"
 
 struct _XDisplay;
@@ -33,15 +34,17 @@ class GlxPageWindow {
 
   // The window's size, as its owner learns it (ConfigureNotify).
   void Resize(int32_t width, int32_t height);
-  // Uploads the page and draws the frame, bars and all, into the back buffer;
-  // false once the window has gone.
-  bool Prepare(const PageView& page, const TPaletteEntries& palette);
+  // Uploads the page and draws the frame, bars and all, into the back buffer,
+  // with frameRate's line over the picture's lower left at the screen's own
+  // pixels, as shared memory shows it; false once the window has gone.
+  bool Prepare(const PageView& page, const TPaletteEntries& palette, FrameRateLine* frameRate = nullptr);
   // Shows what Prepare drew.
   void Show();
 
  private:
   GlxPageWindow(_XDisplay* display, WindowHandle window, __GLXcontextRec* context, bool doubleBuffered, int32_t width,
                 int32_t height);
+  void DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place);
 
   _XDisplay* display_;
   WindowHandle window_;
@@ -52,6 +55,8 @@ class GlxPageWindow {
   unsigned texture_ = 0;
   int32_t textureWidth_ = 0, textureHeight_ = 0;
   std::vector<uint32_t> pixels_;  // the page through the palette, as it is uploaded
+  unsigned frameRateTexture_ = 0;
+  std::vector<uint32_t> frameRatePixels_;
 };
 
 }  // namespace desktop

@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxOs.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -35,6 +37,13 @@ void LinuxOs::Beep() {
   } else {
     std::fputc('\a', stderr);
   }
+}
+
+void ReleaseReadOnlyPages(std::span<const uint8_t> bytes) {
+  const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (uintptr_t(bytes.data()) + page - 1) / page * page;
+  const uintptr_t end = (uintptr_t(bytes.data()) + bytes.size()) / page * page;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 }  // namespace desktop

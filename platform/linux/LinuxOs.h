@@ -2,7 +2,9 @@
 // other system's kind here, so none ever loads.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
 
 #include "platform/OsServices.h"
 #include "platform/linux/X11Connection.h"
@@ -35,5 +37,9 @@ class LinuxOs : public OsServices {
   int32_t cursorCount_ = 0;
   std::map<WindowHandle, bool> disabled_;
 };
+
+// Lets the system drop from memory the pages wholly inside bytes, data of the
+// program's file that it only reads; a later read brings them back from the file.
+void ReleaseReadOnlyPages(std::span<const uint8_t> bytes);
 
 }  // namespace desktop

@@ -110,6 +110,12 @@ SdlVideo::SdlVideo() {
   }
   if (drivers.empty()) throw NoDisplay("no display to show the saver on: neither DISPLAY nor WAYLAND_DISPLAY is set");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  // The saver takes keys, never text: SDL's start would otherwise parse the
+  // locale's compose table for its input method (about 10 ms and half a
+  // megabyte), and connect to the session bus, which it needs here for that
+  // input method alone, and which without a bus it tries to start.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(std::string("no display to show the saver on: ") + SDL_GetError());
 }
 

@@ -62,9 +62,9 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   TakePendingEvents();
   // Paced even with nothing to show (a window too small for a row of the
   // page, or gone): the frame loop would spin otherwise.
-  const bool prepared = gl_ ? gl_->Prepare(page, palette) : pages_.Prepare(page, palette);
-  // Over the picture as it is shown, so that the page stays the scene's alone;
-  // through OpenGL the picture is the GPU's, and no line is drawn.
+  // The frame-rate line over the picture as it is shown, so that the page
+  // stays the scene's alone.
+  const bool prepared = gl_ ? gl_->Prepare(page, palette, frameRate_.get()) : pages_.Prepare(page, palette);
   if (prepared && frameRate_ && !gl_) {
     pages_.DrawOver([this](uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
       frameRate_->Draw(pixels, pitch, width, height, layout);

@@ -85,6 +85,7 @@ case "$case_name" in
     # left (the page fills the 640 x 480 host), over frame after frame.
     start_host 640 480
     start_hack -window-id "$HOST" -fps
+    renderer_as_asked "$PROGRAM"
     for _ in 1 2 3; do
       wait_until "no frame-rate line in the lower left" frame_rate_line_shown
       wait_for_changes "$HOST" 2
