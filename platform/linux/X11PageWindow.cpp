@@ -158,7 +158,6 @@ void X11PageWindow::TakeCompletions() {
 void X11PageWindow::WaitForCopy() {
   const auto deadline = std::chrono::steady_clock::now() + CopyDeadline;
   while (image_->copies > 0) {
-    TakeCompletions();
     // A window that has gone reports no copy; its end stays queued for the owner's events.
     XEvent destroyed;
     if (XCheckTypedWindowEvent(display_, ::Window(window_), DestroyNotify, &destroyed)) {
@@ -166,6 +165,9 @@ void X11PageWindow::WaitForCopy() {
       gone_ = true;
       break;
     }
+    // Last before the wait: every look at the queue reads what the connection
+    // holds, and a report read by another look would not wake the poll.
+    TakeCompletions();
     if (image_->copies == 0) break;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
