@@ -22,7 +22,6 @@ int MillisecondsUntil(int64_t moment) {
 }
 
 constexpr int32_t PageWidth = 640, PageHeight = 480;
-constexpr uint32_t Black = 0;
 
 }  // namespace
 
@@ -92,28 +91,11 @@ bool WaylandScreen::Owns(const wl_surface* surface) const {
 }
 
 void WaylandScreen::Draw(OutputSurface& surface) {
-  ShmBuffer* buffer = surface.FreeBuffer();
-  // The compositor still reads both: the next frame brings this one's pixels.
-  if (!buffer) return;
-  const int32_t width = buffer->Width(), height = buffer->Height();
-  const PagePlacement whole{0, 0, width, height};
-  if (!ShowsPage(surface)) {
-    if (buffer->Bars) {
-      FillBars({}, buffer->Pixels(), width, height, buffer->Pitch(), Black);
-      buffer->Bars.reset();
-    }
-    surface.Show(*buffer, whole);
-    return;
+  if (ShowsPage(surface)) {
+    surface.ShowPage({page_.data(), PageWidth, PageHeight, PageWidth}, colours_);
+  } else {
+    surface.ShowBlack();
   }
-  const PagePlacement placement = PlacePage(PageWidth, PageHeight, width, height);
-  // A fresh buffer is black all over, so its bars are right for any placement.
-  const bool barsRight = !buffer->Bars || *buffer->Bars == placement;
-  if (!barsRight) FillBars(placement, buffer->Pixels(), width, height, buffer->Pitch(), Black);
-  buffer->Bars = placement;
-  const PageView page{page_.data(), PageWidth, PageHeight, PageWidth};
-  surface.Scaler.Scale(page, colours_, placement, buffer->Pixels(), buffer->Pitch());
-  // Only the page changes from frame to frame once a buffer has been shown whole.
-  surface.Show(*buffer, surface.Stale() || !barsRight ? whole : placement);
 }
 
 void WaylandScreen::WaitForStep() {
