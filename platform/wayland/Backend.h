@@ -16,7 +16,8 @@
 //  [x] two buffers each, written only once the compositor has released them;
 //      only the page's area damaged from frame to frame
 //  [x] a step every 1/60 s (FramePacer), handed over when the compositor's
-//      frame callback says the last one has been shown
+//      frame callback says the last one has been shown; a frame it has not
+//      asked for by the step after is left out, so the scene keeps its clock
 //  [x] outputs that come, go or change size followed: the page re-placed
 //  [x] keys through xkbcommon, buttons, motion (one move per turn of the
 //      loop) and keyboard focus as activation, in order

@@ -102,12 +102,16 @@ void WaylandScreen::WaitForStep() {
   const int64_t due = pacer_.HandOverAt(Now());
   const std::vector<int> fds{QuitSignalFd()};
   while (!QuitSignalled() && Now() < due) connection_.Pump(MillisecondsUntil(due), fds);
-  // The compositor asks for the next frame when it has shown the last: a
-  // page surface behind the scene's clock (a busy compositor) holds the next
-  // one back a while, a hidden one, which is never asked, not for long.
+  // The compositor asks for the next frame when it has shown the last. One
+  // that shows less often than the scene steps (a busy one, or sway's
+  // headless outputs, a refresh after each frame's drawing) holds the next
+  // frame back until the step after at most; a hidden surface is never
+  // asked. The scene keeps its clock: a surface not asked by then misses
+  // the frame.
+  const int64_t latest = due + Step.count();
   OutputSurface* shown = PageSurface();
-  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < shownAt_ + 3 * Step.count()) {
-    connection_.Pump(MillisecondsUntil(shownAt_ + 3 * Step.count()), fds);
+  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < latest) {
+    connection_.Pump(MillisecondsUntil(latest), fds);
     shown = PageSurface();
   }
 }
@@ -122,9 +126,8 @@ void WaylandScreen::Present(const PageView& page, const TPaletteEntries& palette
   colours_ = ExpandPalette(palette);
   havePage_ = true;
   WaitForStep();
-  shownAt_ = Now();
   for (auto& surface : surfaces_) {
-    if (surface->Ready() && (ShowsPage(*surface) || surface->Stale())) Draw(*surface);
+    if (surface->Ready() && (surface->Stale() || (ShowsPage(*surface) && surface->FrameDone()))) Draw(*surface);
   }
   connection_.Pump(0);
 }
