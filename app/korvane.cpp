@@ -171,6 +171,10 @@ int main(int argc, char** argv) {
     RunDialogForm(backend);
   };
   modes.Preview = [&os, &x] {
+    // The preview draws into the X window it is given; on Wayland only XWayland has those.
+    if (!x && (IsSet("WAYLAND_DISPLAY") || IsSet("WAYLAND_SOCKET"))) {
+      throw NoDisplay("the preview draws into an X window, and this Wayland session has no X server (XWayland)");
+    }
     desktop::RegistryFile registry(desktop::RegistryFile::DefaultPath());
     desktop::PreviewBackend backend(os, x.get(), registry);
     RunPreviewMode(backend);

@@ -8,12 +8,16 @@
 //      covers full-screen windows); without layer shell a full-screen window
 //  [x] the page on the first output, the others black
 //  [x] the page at the largest whole multiple that keeps it large (PlacePage),
-//      scaled into shared-memory buffers of the output's size in real pixels
-//      (the buffer scale of an output with a scale above 1)
+//      scaled in real pixels (the buffer scale of an output with a scale
+//      above 1) into a subsurface of the page's size, over one black pixel
+//      stretched to the output (wp_viewporter)
+//  [ ] without wp_viewporter, buffers of the output's size with the bars:
+//      written, but untested, as every compositor at hand has it
 //  [x] two buffers each, written only once the compositor has released them;
 //      only the page's area damaged from frame to frame
 //  [x] a step every 1/60 s (FramePacer), handed over when the compositor's
-//      frame callback says the last one has been shown
+//      frame callback says the last one has been shown; a frame it has not
+//      asked for by the step after is left out, so the scene keeps its clock
 //  [x] outputs that come, go or change size followed: the page re-placed
 //  [x] keys through xkbcommon, buttons, motion (one move per turn of the
 //      loop) and keyboard focus as activation, in order

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -60,6 +61,8 @@ Connection::~Connection() {
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (wmBase_) xdg_wm_base_destroy(wmBase_);
   if (seat_) wl_seat_destroy(seat_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   wl_registry_destroy(registry_);
@@ -74,6 +77,10 @@ void Connection::Global(void* data, wl_registry* registry, uint32_t name, const 
     self->compositor_ = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
   } else if (kind == wl_shm_interface.name) {
     self->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+  } else if (kind == wl_subcompositor_interface.name) {
+    self->subcompositor_ = Bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
+  } else if (kind == wp_viewporter_interface.name) {
+    self->viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
   } else if (kind == wl_seat_interface.name && !self->seat_) {
     static const wl_seat_listener listener{Capabilities, SeatName};
     self->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);

@@ -1,6 +1,6 @@
 // The connection to a Wayland compositor and the globals the saver binds:
-// the compositor, shared memory, the first seat, the shells and every output,
-// followed as they come and go.
+// the compositor, shared memory, subsurfaces and their scaling, the first
+// seat, the shells and every output, followed as they come and go.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,8 @@ struct wl_output;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
+struct wl_subcompositor;
+struct wp_viewporter;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 
@@ -44,6 +46,10 @@ class Connection {
   wl_display* Display() const { return display_; }
   wl_compositor* Compositor() const { return compositor_; }
   wl_shm* Shm() const { return shm_; }
+  // Both null unless the compositor offers both: a part of a surface of its
+  // own, and a surface's buffer stretched to a size.
+  wl_subcompositor* Subcompositor() const { return viewporter_ ? subcompositor_ : nullptr; }
+  wp_viewporter* Viewporter() const { return subcompositor_ ? viewporter_ : nullptr; }
   wl_seat* Seat() const { return seat_; }
   // What the seat has (WL_SEAT_CAPABILITY_*), as it last told.
   uint32_t SeatCapabilities() const { return seatCapabilities_; }
@@ -79,6 +85,8 @@ class Connection {
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
   wl_seat* seat_ = nullptr;
   uint32_t seatName_ = 0;
   uint32_t seatCapabilities_ = 0;

@@ -2,18 +2,24 @@
 
 #include <wayland-client.h>
 
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace wayland {
 
 namespace {
+constexpr uint32_t Black = 0;
 void ToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
 void ToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
 }  // namespace
 
 OutputSurface::OutputSurface(Connection& connection, const Output& output, SurfaceRole role)
-    : connection_(connection), output_(output), surface_(wl_compositor_create_surface(connection.Compositor())) {
+    : connection_(connection),
+      output_(output),
+      surface_(wl_compositor_create_surface(connection.Compositor())),
+      buffers_(connection.Shm()) {
+  if (connection.Viewporter()) viewport_ = wp_viewporter_get_viewport(connection.Viewporter(), surface_);
   if (role == SurfaceRole::FullScreen) {
     static const xdg_surface_listener surfaceListener{SurfaceConfigure};
     static const xdg_toplevel_listener toplevelListener{ToplevelConfigure, ToplevelClose, ToplevelBounds,
@@ -54,11 +60,12 @@ OutputSurface::OutputSurface(Connection& connection, const Output& output, Surfa
 
 OutputSurface::~OutputSurface() {
   if (frame_) wl_callback_destroy(frame_);
+  page_.reset();
+  if (viewport_) wp_viewport_destroy(viewport_);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
   if (toplevel_) xdg_toplevel_destroy(toplevel_);
   if (xdgSurface_) xdg_surface_destroy(xdgSurface_);
   wl_surface_destroy(surface_);
-  for (auto& buffer : buffers_) buffer.reset();
 }
 
 void OutputSurface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
@@ -99,20 +106,11 @@ void OutputSurface::Resize(int32_t width, int32_t height) {
   height_ = height;
   scale_ = output_.Scale;
   stale_ = true;
-  // The compositor keeps what it has of the old ones until it has a new buffer.
-  for (auto& buffer : buffers_) buffer.reset();
+  buffers_.Clear();
 }
 
 void OutputSurface::Follow() {
   if (width_ > 0 && scale_ != output_.Scale) Resize(width_, height_);
-}
-
-ShmBuffer* OutputSurface::FreeBuffer() {
-  for (auto& buffer : buffers_) {
-    if (!buffer) buffer = std::make_unique<ShmBuffer>(connection_.Shm(), Width(), Height());
-    if (!buffer->Busy) return buffer.get();
-  }
-  return nullptr;
 }
 
 void OutputSurface::FrameShown(void* data, wl_callback* callback, uint32_t) {
@@ -122,15 +120,90 @@ void OutputSurface::FrameShown(void* data, wl_callback* callback, uint32_t) {
   self->frameDone_ = true;
 }
 
-void OutputSurface::Show(ShmBuffer& buffer, const PagePlacement& damage) {
+void OutputSurface::AskFrame(wl_surface* surface) {
   static const wl_callback_listener frameListener{FrameShown};
+  if (frame_) wl_callback_destroy(frame_);
+  frame_ = wl_surface_frame(surface);
+  wl_callback_add_listener(frame_, &frameListener, this);
+  frameDone_ = false;
+}
+
+void OutputSurface::ShowBlack() {
+  if (viewport_) {
+    if (page_) {
+      // Its frame callback goes with it.
+      page_.reset();
+      if (frame_) wl_callback_destroy(frame_);
+      frame_ = nullptr;
+      frameDone_ = true;
+    }
+    if (stale_) ShowBackdrop();
+    return;
+  }
+  ShmBuffer* buffer = buffers_.Free(Width(), Height());
+  if (!buffer) return;
+  if (buffer->Bars) {
+    FillBars({}, buffer->Pixels(), buffer->Width(), buffer->Height(), buffer->Pitch(), Black);
+    buffer->Bars.reset();
+  }
+  ShowWhole(*buffer, {0, 0, buffer->Width(), buffer->Height()});
+}
+
+void OutputSurface::ShowPage(const PageView& page, const PixelPalette& colours) {
+  const PagePlacement placement = PlacePage(page.Width, page.Height, Width(), Height());
+  if (viewport_) {
+    // Placed afresh with the surface's size: the move, the page's first frame
+    // there and the black beneath in one commit.
+    const bool place = stale_ || !page_;
+    if (!page_) page_ = std::make_unique<PageSubsurface>(connection_, surface_);
+    if (place) page_->Place(placement, scale_);
+    ShmBuffer* buffer = page_->FreeBuffer();
+    if (!buffer) return;
+    const PagePlacement inside = page_->Inside();
+    scaler_.Scale(page, colours, inside, buffer->Pixels(), buffer->Pitch());
+    AskFrame(page_->Surface());
+    // The rounding's edge stays black in every buffer: only the page changes.
+    page_->Show(*buffer, place ? PagePlacement{0, 0, buffer->Width(), buffer->Height()} : inside);
+    if (place) {
+      ShowBackdrop();
+      page_->Placed();
+    }
+    return;
+  }
+  ShmBuffer* buffer = buffers_.Free(Width(), Height());
+  if (!buffer) return;
+  const int32_t width = buffer->Width(), height = buffer->Height();
+  // A fresh buffer is black all over, so its bars are right for any placement.
+  const bool barsRight = !buffer->Bars || *buffer->Bars == placement;
+  if (!barsRight) FillBars(placement, buffer->Pixels(), width, height, buffer->Pitch(), Black);
+  buffer->Bars = placement;
+  scaler_.Scale(page, colours, placement, buffer->Pixels(), buffer->Pitch());
+  // Only the page changes from frame to frame once a buffer has been shown whole.
+  ShowWhole(*buffer, stale_ || !barsRight ? PagePlacement{0, 0, width, height} : placement);
+}
+
+void OutputSurface::ShowBackdrop() {
+  // The middle of three by three black pixels: stretching one uniform pixel
+  // cannot blur, and a compositor that samples a hair past it (sway's
+  // processor renderer does, at the bottom) still finds black.
+  if (!backdrop_) {
+    backdrop_ = std::make_unique<ShmBuffer>(connection_.Shm(), 3, 3);
+    wp_viewport_set_source(viewport_, wl_fixed_from_int(1), wl_fixed_from_int(1), wl_fixed_from_int(1),
+                           wl_fixed_from_int(1));
+  }
+  wp_viewport_set_destination(viewport_, width_, height_);
+  wl_surface_set_buffer_scale(surface_, 1);
+  wl_surface_attach(surface_, backdrop_->Handle(), 0, 0);
+  wl_surface_damage_buffer(surface_, 0, 0, 3, 3);
+  wl_surface_commit(surface_);
+  stale_ = false;
+}
+
+void OutputSurface::ShowWhole(ShmBuffer& buffer, const PagePlacement& damage) {
   wl_surface_set_buffer_scale(surface_, scale_);
   wl_surface_attach(surface_, buffer.Handle(), 0, 0);
   wl_surface_damage_buffer(surface_, damage.X, damage.Y, damage.Width, damage.Height);
-  if (frame_) wl_callback_destroy(frame_);
-  frame_ = wl_surface_frame(surface_);
-  wl_callback_add_listener(frame_, &frameListener, this);
-  frameDone_ = false;
+  AskFrame(surface_);
   wl_surface_commit(surface_);
   buffer.Busy = true;
   stale_ = false;

@@ -1,18 +1,21 @@
-// One output's surface: a layer of the desktop or a full-screen window, with
-// two buffers of the output's size in real pixels.
+// One output's surface: a layer of the desktop or a full-screen window. Where
+// the compositor stretches buffers, it shows one black pixel stretched to the
+// output's size and the page in a part of its own, in real pixels; elsewhere
+// the page and its bars in two buffers of the output's size.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "platform/PageImage.h"
 #include "platform/wayland/Connection.h"
+#include "platform/wayland/PageSubsurface.h"
 #include "platform/wayland/ShmBuffer.h"
 
 struct wl_array;
 struct wl_callback;
 struct wl_surface;
+struct wp_viewport;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
@@ -48,14 +51,11 @@ class OutputSurface {
 
   // The output's scale may have changed.
   void Follow();
-  // A buffer of the current size that the compositor does not read; null
-  // when it still reads both.
-  ShmBuffer* FreeBuffer();
-  // Shows the buffer, of which only damage (in its pixels) changed since it was last shown.
-  void Show(ShmBuffer& buffer, const PagePlacement& damage);
-
-  // For the page on this surface: keeps what it works out for one placement.
-  PageScaler Scaler;
+  // Black all over.
+  void ShowBlack();
+  // The page where PlacePage puts it, the rest black. Left out while the
+  // compositor still reads both buffers: the next frame brings its pixels.
+  void ShowPage(const PageView& page, const PixelPalette& colours);
 
  private:
   static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
@@ -66,6 +66,13 @@ class OutputSurface {
   static void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial);
   static void FrameShown(void* data, wl_callback* callback, uint32_t time);
   void Resize(int32_t width, int32_t height);
+  // The black pixel stretched over the whole surface.
+  void ShowBackdrop();
+  // Without stretching: the buffer, of the surface's size, of which only
+  // damage (in its pixels) changed since it was last shown.
+  void ShowWhole(ShmBuffer& buffer, const PagePlacement& damage);
+  // The next frame callback, on the surface that shows the frames.
+  void AskFrame(wl_surface* surface);
 
   Connection& connection_;
   const Output& output_;
@@ -80,7 +87,11 @@ class OutputSurface {
   bool stale_ = true;
   bool frameDone_ = true;
   wl_callback* frame_ = nullptr;
-  std::array<std::unique_ptr<ShmBuffer>, 2> buffers_;
+  wp_viewport* viewport_ = nullptr;  // null where the compositor stretches no buffers
+  std::unique_ptr<ShmBuffer> backdrop_;
+  std::unique_ptr<PageSubsurface> page_;  // while it shows the page, when stretched
+  BufferPair buffers_;                    // of the surface's size, when not stretched
+  PageScaler scaler_;
 };
 
 }  // namespace wayland

@@ -38,4 +38,19 @@ ShmBuffer::~ShmBuffer() {
   munmap(pixels_, Pitch() * size_t(height_));
 }
 
+ShmBuffer* BufferPair::Free(int32_t width, int32_t height) {
+  for (auto& buffer : buffers_) {
+    if (buffer && (buffer->Width() != width || buffer->Height() != height)) Clear();
+  }
+  for (auto& buffer : buffers_) {
+    if (!buffer) buffer = std::make_unique<ShmBuffer>(shm_, width, height);
+    if (!buffer->Busy) return buffer.get();
+  }
+  return nullptr;
+}
+
+void BufferPair::Clear() {
+  for (auto& buffer : buffers_) buffer.reset();
+}
+
 }  // namespace wayland

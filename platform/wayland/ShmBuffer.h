@@ -2,8 +2,10 @@
 // be written only while the compositor does not read it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/PageImage.h"
@@ -36,6 +38,22 @@ class ShmBuffer {
   wl_buffer* buffer_ = nullptr;
   uint32_t* pixels_ = nullptr;
   int32_t width_, height_;
+};
+
+// Two buffers of one size, so that one may be written while the compositor
+// still reads the other.
+class BufferPair {
+ public:
+  explicit BufferPair(wl_shm* shm) : shm_(shm) {}
+  // One of that size that the compositor does not read, both made afresh
+  // (black) when the size changes; null while it reads both.
+  ShmBuffer* Free(int32_t width, int32_t height);
+  // Lets both go; the compositor keeps what it shows until it has another.
+  void Clear();
+
+ private:
+  wl_shm* shm_;
+  std::array<std::unique_ptr<ShmBuffer>, 2> buffers_;
 };
 
 }  // namespace wayland

@@ -22,7 +22,6 @@ int MillisecondsUntil(int64_t moment) {
 }
 
 constexpr int32_t PageWidth = 640, PageHeight = 480;
-constexpr uint32_t Black = 0;
 
 }  // namespace
 
@@ -92,40 +91,27 @@ bool WaylandScreen::Owns(const wl_surface* surface) const {
 }
 
 void WaylandScreen::Draw(OutputSurface& surface) {
-  ShmBuffer* buffer = surface.FreeBuffer();
-  // The compositor still reads both: the next frame brings this one's pixels.
-  if (!buffer) return;
-  const int32_t width = buffer->Width(), height = buffer->Height();
-  const PagePlacement whole{0, 0, width, height};
-  if (!ShowsPage(surface)) {
-    if (buffer->Bars) {
-      FillBars({}, buffer->Pixels(), width, height, buffer->Pitch(), Black);
-      buffer->Bars.reset();
-    }
-    surface.Show(*buffer, whole);
-    return;
+  if (ShowsPage(surface)) {
+    surface.ShowPage({page_.data(), PageWidth, PageHeight, PageWidth}, colours_);
+  } else {
+    surface.ShowBlack();
   }
-  const PagePlacement placement = PlacePage(PageWidth, PageHeight, width, height);
-  // A fresh buffer is black all over, so its bars are right for any placement.
-  const bool barsRight = !buffer->Bars || *buffer->Bars == placement;
-  if (!barsRight) FillBars(placement, buffer->Pixels(), width, height, buffer->Pitch(), Black);
-  buffer->Bars = placement;
-  const PageView page{page_.data(), PageWidth, PageHeight, PageWidth};
-  surface.Scaler.Scale(page, colours_, placement, buffer->Pixels(), buffer->Pitch());
-  // Only the page changes from frame to frame once a buffer has been shown whole.
-  surface.Show(*buffer, surface.Stale() || !barsRight ? whole : placement);
 }
 
 void WaylandScreen::WaitForStep() {
   const int64_t due = pacer_.HandOverAt(Now());
   const std::vector<int> fds{QuitSignalFd()};
   while (!QuitSignalled() && Now() < due) connection_.Pump(MillisecondsUntil(due), fds);
-  // The compositor asks for the next frame when it has shown the last: a
-  // page surface behind the scene's clock (a busy compositor) holds the next
-  // one back a while, a hidden one, which is never asked, not for long.
+  // The compositor asks for the next frame when it has shown the last. One
+  // that shows less often than the scene steps (a busy one, or sway's
+  // headless outputs, a refresh after each frame's drawing) holds the next
+  // frame back until the step after at most; a hidden surface is never
+  // asked. The scene keeps its clock: a surface not asked by then misses
+  // the frame.
+  const int64_t latest = due + Step.count();
   OutputSurface* shown = PageSurface();
-  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < shownAt_ + 3 * Step.count()) {
-    connection_.Pump(MillisecondsUntil(shownAt_ + 3 * Step.count()), fds);
+  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < latest) {
+    connection_.Pump(MillisecondsUntil(latest), fds);
     shown = PageSurface();
   }
 }
@@ -140,9 +126,8 @@ void WaylandScreen::Present(const PageView& page, const TPaletteEntries& palette
   colours_ = ExpandPalette(palette);
   havePage_ = true;
   WaitForStep();
-  shownAt_ = Now();
   for (auto& surface : surfaces_) {
-    if (surface->Ready() && (ShowsPage(*surface) || surface->Stale())) Draw(*surface);
+    if (surface->Ready() && (surface->Stale() || (ShowsPage(*surface) && surface->FrameDone()))) Draw(*surface);
   }
   connection_.Pump(0);
 }

@@ -53,8 +53,7 @@ class WaylandScreen : public Presenter {
   std::vector<uint8_t> page_;
   PixelPalette colours_{};
   bool havePage_ = false;
-  FramePacer pacer_;     // in steady_clock ticks
-  int64_t shownAt_ = 0;  // when the last page was handed over
+  FramePacer pacer_;  // in steady_clock ticks
 };
 
 }  // namespace wayland

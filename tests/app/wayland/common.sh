@@ -120,6 +120,22 @@ output_is() {
   [[ $SEEN == *"\"current_mode\":{\"width\":$width,\"height\":$height"* ]]
 }
 
+# start_program_on_socket ARGS...: start_program with the connection to the
+# compositor made first and handed over as the descriptor in WAYLAND_SOCKET;
+# WAYLAND_DISPLAY and XDG_RUNTIME_DIR unset, so that no other way reaches it.
+start_program_on_socket() {
+  python3 -c '
+import os, socket, sys
+connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+connection.connect(sys.argv[1])
+os.set_inheritable(connection.fileno(), True)
+os.environ["WAYLAND_SOCKET"] = str(connection.fileno())
+for name in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"):
+    os.environ.pop(name, None)
+os.execv(sys.argv[2], sys.argv[2:])' "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
+  PROGRAM=$!
+}
+
 # start_keyboard: a keyboard of the tests' own that lasts the whole test
 # (wtype reading what to type from a pipe). It must be there before the
 # program's surfaces: sway hands a keyboard that comes later no focus.

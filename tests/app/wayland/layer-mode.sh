@@ -22,6 +22,18 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "SIGTERM: exit status $STATUS"
     ;;
+  through-socket)
+    # As swaylock-plugin starts it: the connection handed over in
+    # WAYLAND_SOCKET, with no WAYLAND_DISPLAY (nor a runtime folder to find
+    # a socket in by default). It draws, and SIGTERM ends it with 0.
+    KORVANE_REPORT_FIRST_FRAME=1 start_program_on_socket --layer
+    wait_for_frames
+    expect_page_with_bars 320 60 1280 960
+    wait_for_changes 2
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "SIGTERM: exit status $STATUS: $(program_stderr)"
+    ;;
   surfaces-closed)
     # The compositor takes the surfaces away (here as the nested sway's
     # outputs go): once every one is gone it ends, with status 0.
