@@ -64,8 +64,6 @@ class SdlScreen : public Presenter {
   bool Owns(uint32_t sdlWindowId) const;
   // Paints a window again after it was exposed.
   void Repaint(uint32_t sdlWindowId);
-  // Whether the page goes straight into the window's memory (no GPU to scale it).
-  bool Software() const { return softwareOnly_; }
 
   // Once a turn, on X11: follows the screen and keeps the windows on top
   // (X11SaverWindows); the focus's news, since SDL hears none there.
