@@ -29,17 +29,17 @@ make_deb() {
   local deb
   deb=$(ls "$dir"/package/korvane_*.deb)
 
-  local contents module
+  local contents modules
   contents=$(dpkg-deb -c "$deb")
-  module="./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/korvane/korvane-gtk.so"
+  modules="./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/korvane"
   for file in ./usr/libexec/xscreensaver/korvane ./usr/share/xscreensaver/config/korvane.xml \
-    ./usr/share/man/man6/korvane.6.gz "$module" ./usr/share/doc/korvane/copyright \
-    ./usr/share/doc/korvane/changelog.gz "./usr/bin/korvane -> ../libexec/xscreensaver/korvane"; do
+    ./usr/share/man/man6/korvane.6.gz "$modules/korvane-gtk.so" "$modules/korvane-glx.so" \
+    ./usr/share/doc/korvane/copyright ./usr/share/doc/korvane/changelog.gz "./usr/bin/korvane -> ../libexec/xscreensaver/korvane"; do
     grep -qF " $file" <<<"$contents" || fail "$deb lacks $file"
   done
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libsdl2 libgtk-3 libx11; do
+  for library in libsdl2 libgtk-3 libx11 libgl1; do
     grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library: $depends"
   done
   # The dialog's labels are Hangul, drawn by GTK in a system font.

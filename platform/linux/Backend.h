@@ -38,6 +38,8 @@
 //  [x] a GPU: OpenGL (GLX) on the window in its own visual, the page uploaded
 //      at its own size, scaled by the GPU, the bars cleared by it
 //  [x] the same KORVANE_RENDERER; shared memory where the visual has no GL
+//  [x] OpenGL in a module of its own (korvane-glx.so), loaded only when the
+//      GPU's way is tried; shared memory without it
 //  [ ] a GPU on a window of other than 32-bit pixels: it still ends with the
 //      message below, though OpenGL could draw there
 //  [x] the end on a quit signal, the window's destruction, or the close button

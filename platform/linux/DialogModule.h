@@ -37,9 +37,8 @@ class DialogModule {
   virtual void ShowError(const std::string& message) = 0;
 };
 
-// Loads the module (once) from the program's own folder (the build tree), else
-// from where the installation puts it, relative to the program or where it
-// was meant to go; throws with the loader's messages when none has it.
+// Loads the module (once, as ModuleEntry finds it); throws with the loader's
+// messages when none has it.
 DialogModule& LoadDialogModule();
 
 }  // namespace desktop

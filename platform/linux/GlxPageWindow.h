@@ -4,7 +4,8 @@
 // streaming texture each frame, scaled by the GPU with nearest sampling
 // (PlacePage, QuadForNearestSampling), the bars cleared by the GPU. The
 // processor neither scales nor reads anything back: its work per frame is
-// the page's 640 x 480 x 4 bytes and their upload.
+// the page's 640 x 480 x 4 bytes and their upload. The drawing is the GLX
+// module's (GlxModule), opened only when this is tried.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +15,20 @@
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
 #include "platform/linux/FrameRateLine.h"
+#include "platform/linux/GlxModule.h"
 #include "platform/linux/RendererChoice.h"
 
 struct _XDisplay;
-struct __GLXcontextRec;
 
 namespace desktop {
 
 class GlxPageWindow {
  public:
-  // Null where the choice is software, where the window's visual has no OpenGL
-  // configuration or no context starts on it, and (unless the choice is
-  // accelerated) where no GPU draws OpenGL. A forced choice that cannot be
-  // had is told on stderr.
+  // Null where the choice is software, where the module cannot be loaded, the
+  // window's visual has no OpenGL configuration or no context starts on it,
+  // and (unless the choice is accelerated) where no GPU draws OpenGL. A forced
+  // choice that cannot be had is told on stderr.
   static std::unique_ptr<GlxPageWindow> Open(_XDisplay* display, WindowHandle window, RendererChoice choice);
-  ~GlxPageWindow();
   GlxPageWindow(const GlxPageWindow&) = delete;
   GlxPageWindow& operator=(const GlxPageWindow&) = delete;
 
@@ -42,20 +42,17 @@ class GlxPageWindow {
   void Show();
 
  private:
-  GlxPageWindow(_XDisplay* display, WindowHandle window, __GLXcontextRec* context, bool doubleBuffered, int32_t width,
+  GlxPageWindow(_XDisplay* display, WindowHandle window, std::unique_ptr<GlxSurface> surface, int32_t width,
                 int32_t height);
-  void DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place);
+  // frameRate's box, cut off at the picture's edges, into the frame's overlay.
+  void DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place, GlxFrame& frame);
 
   _XDisplay* display_;
   WindowHandle window_;
-  __GLXcontextRec* context_;
-  bool doubleBuffered_;
+  std::unique_ptr<GlxSurface> surface_;
   bool gone_ = false;
   int32_t width_, height_;
-  unsigned texture_ = 0;
-  int32_t textureWidth_ = 0, textureHeight_ = 0;
   std::vector<uint32_t> pixels_;  // the page through the palette, as it is uploaded
-  unsigned frameRateTexture_ = 0;
   std::vector<uint32_t> frameRatePixels_;
 };
 

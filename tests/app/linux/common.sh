@@ -193,12 +193,14 @@ wait_for_frames() {
 renderer_as_asked() { expect_renderer "$1" "${KORVANE_RENDERER:-software}"; }
 
 # expect_renderer PID RENDERER: an OpenGL driver in the process for accelerated,
-# none for software. (Without a GPU the program's own choice is software.)
+# no OpenGL library at all for software. (Without a GPU the program's own choice
+# is software.)
 expect_renderer() {
   if [ "$2" = accelerated ]; then
     draws_through_gl "$1" || fail "no OpenGL driver in the program: $(cat "$WORK/stderr" 2>/dev/null)"
   else
     ! draws_through_gl "$1" || fail "an OpenGL driver in the program"
+    ! grep -q '/libGL' "/proc/$1/maps" 2>/dev/null || fail "OpenGL's libraries loaded in the program"
   fi
 }
 
@@ -421,11 +423,12 @@ start_daemon() {
 # HOME it is; the report of the speed in $WORK/speed. It launches no hacks as root;
 # its user must reach the hack and our files, and write the report. The checkout
 # may be in a folder only we can enter: the hack runs from a copy in the test's
-# own folder, $WORK/korvane.
+# own folder, $WORK/korvane, with the OpenGL module beside it, where it looks first.
 daemon_may_reach_us() {
   chmod 755 "$WORK"
   cp "$KORVANE" "$WORK/korvane"
-  chmod 755 "$WORK/korvane"
+  cp "$(dirname "$KORVANE")/korvane-glx.so" "$WORK/korvane-glx.so"
+  chmod 755 "$WORK/korvane" "$WORK/korvane-glx.so"
   touch "$WORK/speed"
   chmod 666 "$WORK/speed"
   chmod 644 "$KORVANE_REGISTRY"

@@ -143,6 +143,22 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = "$(killed_by TERM)" ] || fail "exit status $STATUS"
     ;;
+  no-gl-module | broken-gl-module)
+    # Forced to OpenGL from a folder whose OpenGL module is missing or no shared
+    # object (and none installed), the hack says so once and takes shared memory.
+    [ ! -e /usr/local/lib/x86_64-linux-gnu/korvane/korvane-glx.so ] || exit 77
+    mkdir -p "$WORK/bin"
+    cp "$KORVANE" "$WORK/bin/korvane"
+    [ "$case_name" = no-gl-module ] || echo "not a module" >"$WORK/bin/korvane-glx.so"
+    start_host 400 300
+    KORVANE="$WORK/bin/korvane" KORVANE_RENDERER=accelerated KORVANE_REPORT_FIRST_FRAME=1 start_program -window-id "$HOST"
+    wait_until "no frame" first_frame_shown
+    expect_renderer "$PROGRAM" software
+    wait_for_lit 0 0 400 300 3000
+    [ "$(grep -c "^korvane: the OpenGL module cannot be loaded (.*korvane-glx.so.*): shared memory instead$" \
+      "$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    [ "$(grep -vc "first frame shown" "$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
+    ;;
   environment)
     # The daemon's window wins over -root.
     start_host 320 240
