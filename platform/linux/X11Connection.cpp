@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
@@ -14,6 +16,15 @@ namespace {
 Window RootWindowProperty(Display* display, const char* name) {
   const std::vector<unsigned long> values = RootWindowList(display, name, XA_WINDOW);
   return values.size() == 1 ? Window(values.front()) : None;
+}
+
+// Xlib's own handler ends the program with exit(), whose destructors would
+// wait for a thread that waits in turn for the call this end interrupted:
+// without its display nothing is left to tidy, so the program ends at once.
+int EndWithTheDisplay(::Display* display) {
+  std::fprintf(stderr, "korvane: the connection to the X server %s was lost\n", DisplayString(display));
+  std::fflush(stdout);
+  _exit(1);
 }
 }  // namespace
 
@@ -44,6 +55,7 @@ std::vector<unsigned long> RootWindowList(Display* display, const char* name, un
 }
 
 std::unique_ptr<X11Connection> X11Connection::Open() {
+  XSetIOErrorHandler(EndWithTheDisplay);
   ::Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
   return std::unique_ptr<X11Connection>(new X11Connection(display));

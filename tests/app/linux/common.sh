@@ -103,7 +103,6 @@ window_manager_is() {
   [ "$SEEN" = "$1" ]
 }
 
-# start_program ARGS...: runs the program in the background; PROGRAM is its pid.
 # fresh FILE...: empties the files a program started next in the background
 # writes. Its own redirection empties them only once it runs, which on a busy
 # machine may be after the first look: that would read what the last one wrote.
@@ -112,6 +111,7 @@ fresh() {
   for file; do : >"$file"; done
 }
 
+# start_program ARGS...: runs the program in the background; PROGRAM is its pid.
 start_program() {
   fresh "$WORK/stdout" "$WORK/stderr"
   "$KORVANE" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &

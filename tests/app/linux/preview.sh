@@ -102,6 +102,21 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
+  x-server-gone)
+    # The display ends under a running preview (a logout): the program ends
+    # too, with a status for the failure, and does not hang with its thread.
+    # At the top speed the thread hands a step over without a pause, so the
+    # end mostly finds the step being drawn.
+    store_speed 5
+    for round in 1 2 3 4 5; do
+      start_preview
+      wait_for_changes "$HOST" 2
+      kill -KILL "$XVFB_PID"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" != 0 ] || fail "exit status 0 without a display (round $round)"
+      start_display 640x480
+    done
+    ;;
   no-such-window | not-a-number)
     [ "$case_name" = no-such-window ] && id=12345 || id=abc
     start_program /p "$id"
