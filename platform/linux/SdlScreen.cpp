@@ -192,6 +192,7 @@ SdlScreen::Output SdlScreen::OpenOutput(int display, const std::string& title, _
     if (!windows_) windows_ = std::make_unique<X11SaverWindows>(sdl, ours_);
     windows_->Adopt(X11Window(output.window));
   }
+  if (windows_) windows_->Map(X11Window(output.window));
   SDL_ShowWindow(output.window);
   if (!windows_) SDL_SetWindowFullscreen(output.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!softwareOnly_) {

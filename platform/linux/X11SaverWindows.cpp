@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,28 @@ namespace {
 // us, short enough not to hold up the saver when another program keeps them.
 constexpr auto GrabPatience = std::chrono::milliseconds(500);
 constexpr auto GrabRetry = std::chrono::milliseconds(50);
+
+// A window manager that is still starting may drop a request to map a window
+// (openbox does), and SDL waits for the window's MapNotify with no end: the
+// request is made again while it goes unanswered, and past that the window is
+// shown without the manager.
+constexpr auto MapPatience = std::chrono::milliseconds(250);
+constexpr int MapRequests = 8;
+
+// Until the window's MapNotify, at most for the patience.
+bool MappedWithin(Display* display, Window window, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  XFlush(display);
+  for (;;) {
+    XEvent mapped;
+    if (XCheckTypedWindowEvent(display, window, MapNotify, &mapped)) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, int(left));
+  }
+}
 
 // Whether a window manager runs that keeps a window full screen by its state.
 bool WindowManagerHasFullScreenState(Display* display) {
@@ -118,6 +141,26 @@ void X11SaverWindows::Adopt(WindowHandle handle) {
     XSync(sdl_, False);
   }
   windows_.push_back(handle);
+}
+
+void X11SaverWindows::Map(WindowHandle handle) {
+  const Window window = Window(handle);
+  XWindowAttributes attributes;
+  const long selected = XGetWindowAttributes(ours_, window, &attributes) ? attributes.your_event_mask : 0;
+  XSelectInput(ours_, window, selected | StructureNotifyMask);
+  bool mapped = false;
+  for (int request = 0; request < MapRequests && !mapped; ++request) {
+    XMapRaised(ours_, window);
+    mapped = MappedWithin(ours_, window, MapPatience);
+  }
+  if (!mapped) {
+    XSetWindowAttributes direct{};
+    direct.override_redirect = True;
+    XChangeWindowAttributes(ours_, window, CWOverrideRedirect, &direct);
+    XMapRaised(ours_, window);
+  }
+  XSelectInput(ours_, window, selected);
+  XSync(ours_, False);
 }
 
 void X11SaverWindows::Grab() {

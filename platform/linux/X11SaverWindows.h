@@ -31,6 +31,9 @@ class X11SaverWindows {
 
   // One of SDL's windows, before it is mapped; the first is the page's.
   void Adopt(WindowHandle window);
+  // Maps an adopted window and waits until it shows, so that SDL, which
+  // waits for that without an end, finds it mapped.
+  void Map(WindowHandle window);
   // Once the windows are mapped: the keyboard and the pointer for the page's
   // window, tried for a short while (another program may hold them).
   void Grab();
