@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,15 @@ void SelectMoreInput(Display* display, Window window, long mask) {
   XWindowAttributes attributes;
   const long selected = XGetWindowAttributes(display, window, &attributes) ? attributes.your_event_mask : 0;
   XSelectInput(display, window, selected | mask);
+}
+
+bool WaitForInput(Display* display, std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  if (left <= 0) return false;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  poll(&connection, 1, int(left));
+  return true;
 }
 
 std::vector<unsigned long> RootWindowList(Display* display, const char* name, unsigned long type) {

@@ -3,6 +3,7 @@
 // survives ids that name nothing: X errors are caught (X11ErrorTrap), never fatal.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,11 @@ std::vector<unsigned long> RootWindowList(_XDisplay* display, const char* name, 
 // Adds mask to the events this connection hears of window: a connection has
 // one mask per window, and each watch on it asks for its own events.
 void SelectMoreInput(_XDisplay* display, unsigned long window, long mask);
+
+// Waits until the connection has something to read or the deadline comes;
+// false, without waiting, once it has come. Call it after the last look at
+// the queue: what another look read from the connection would not wake it.
+bool WaitForInput(_XDisplay* display, std::chrono::steady_clock::time_point deadline);
 
 // A connection of our own to the display named by $DISPLAY.
 class X11Connection {

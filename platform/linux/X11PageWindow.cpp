@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -11,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
@@ -165,20 +165,15 @@ void X11PageWindow::WaitForCopy() {
       gone_ = true;
       break;
     }
-    // Last before the wait: every look at the queue reads what the connection
-    // holds, and a report read by another look would not wake the poll.
+    // Last before the wait (see WaitForInput).
     TakeCompletions();
     if (image_->copies == 0) break;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
+    if (!WaitForInput(display_, deadline)) {
       // Late: once the server has answered, it has done with the image, and
       // the next page cannot tear the one still being copied.
       XSync(display_, False);
       break;
     }
-    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-    poll(&connection, 1, int(left));
   }
   image_->copies = 0;
 }

@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,11 +35,7 @@ bool MappedWithin(Display* display, Window window, std::chrono::milliseconds pat
   for (;;) {
     XEvent mapped;
     if (XCheckTypedWindowEvent(display, window, MapNotify, &mapped)) return true;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    poll(&connection, 1, int(left));
+    if (!WaitForInput(display, deadline)) return false;
   }
 }
 

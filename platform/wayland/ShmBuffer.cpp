@@ -39,9 +39,8 @@ ShmBuffer::~ShmBuffer() {
 }
 
 ShmBuffer* BufferPair::Free(int32_t width, int32_t height) {
-  for (auto& buffer : buffers_) {
-    if (buffer && (buffer->Width() != width || buffer->Height() != height)) Clear();
-  }
+  // Both are always of one size.
+  if (buffers_[0] && (buffers_[0]->Width() != width || buffers_[0]->Height() != height)) Clear();
   for (auto& buffer : buffers_) {
     if (!buffer) buffer = std::make_unique<ShmBuffer>(shm_, width, height);
     if (!buffer->Busy) return buffer.get();
