@@ -32,3 +32,12 @@ void WindowInput::Moved() {
   movedThisTurn_ = true;
   Call(input_.MouseMove);
 }
+
+void WindowInput::KeyDown(const KeyMeaning& meaning) {
+  FocusGained();
+  if (meaning.kind == KeyMeaning::SystemKey) {
+    Call(input_.SysKeyDown);
+  } else if (meaning.kind == KeyMeaning::Character && input_.KeyPress) {
+    input_.KeyPress(meaning.character);
+  }
+}

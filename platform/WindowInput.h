@@ -3,6 +3,7 @@
 // came, mouse moves merged into at most one per look at the queue.
 #pragma once
 
+#include "platform/KeyMeaning.h"
 #include "platform/SaverInput.h"
 
 class WindowInput {
@@ -22,8 +23,9 @@ class WindowInput {
   void ButtonDown();
   void ButtonUp();
   void Moved();
-  // Keys come only to the window with the focus, even before the news of it.
-  void KeyArrived() { FocusGained(); }
+  // A key went down: as the form's key handlers take it. Keys come only to
+  // the window with the focus, even before the news of it.
+  void KeyDown(const KeyMeaning& meaning);
 
   bool Active() const { return active_; }
 

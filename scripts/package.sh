@@ -39,9 +39,11 @@ make_deb() {
   done
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libsdl2 libgtk-3 libx11 libgl1; do
+  for library in libgtk-3 libx11 libxkbcommon0 libgl1; do
     grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library: $depends"
   done
+  # Nothing of ours links SDL any more; its sound and bus libraries came with it.
+  ! grep -q libsdl2 <<<"$depends" || fail "$deb still depends on SDL: $depends"
   # The dialog's labels are Hangul, drawn by GTK in a system font.
   grep -qF "fonts-nanum | fonts-noto-cjk | fonts-unfonts-core" <<<"$depends" ||
     fail "$deb does not depend on a Hangul font: $depends"

@@ -7,16 +7,29 @@
 
 namespace desktop {
 
-SaverBackend::SaverBackend(OsServices& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs)
-    : focusBefore_(x),
-      ignoreErrors_(x ? std::make_unique<X11ErrorTrap>(x->Display()) : nullptr),
-      screen_("KORVANE", x ? x->Display() : nullptr),
-      pageWindow_(x ? x->Display() : nullptr, screen_.Handle()),
+namespace {
+_XDisplay* SaverDisplay(X11Connection* x) {
+  if (!x) throw NoDisplay("no display to show the saver on");
+  return x->Display();
+}
+}  // namespace
+
+SaverBackend::SaverBackend(LinuxOs& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs)
+    : os_(os),
+      focusBefore_(x),
+      display_(SaverDisplay(x)),
+      ignoreErrors_(display_),
+      windows_(display_, "KORVANE"),
+      screen_(display_, windows_.Page()),
+      events_(display_, windows_, screen_),
       Services{os, registry, screen_, glyphs, clock_, events_} {
-  events_.WindowDestroyed = [this] { return pageWindow_.Destroyed(); };
+  os_.ShowCursorOver(&windows_);
 }
 
-SaverBackend::~SaverBackend() { focusBefore_.GiveBack(screen_.Handle()); }
+SaverBackend::~SaverBackend() {
+  os_.ShowCursorOver(nullptr);
+  focusBefore_.GiveBack(windows_.Page());
+}
 
 namespace {
 

@@ -1,56 +1,58 @@
-// The Linux desktop backend: every seam on X11, SDL2 and GTK 3, and the
+// The Linux desktop backend: every seam on X11 (Xlib) and GTK 3, and the
 // modes' assembly of them.
 //
 // Run mode
-//  [x] a border-less full-screen SDL window on the first monitor
-//  [x] the other monitors black, those SDL can place a window on
-//  [x] the page at the largest whole multiple that keeps it large (PlacePage)
-//  [x] no GPU, X11: scaled in one pass into an MIT-SHM image of ours
-//  [x] no GPU, other drivers or visuals: scaled into SDL's window surface
-//  [x] a GPU: the page uploaded at its own size, scaled by the GPU
-//  [x] the GPU's nearest sampling picks the page pixels our scaling picks
-//      (GpuSampling): the same screen either way
-//  [x] KORVANE_RENDERER: the GPU's way forced (also on llvmpipe, for the
-//      tests) or shared memory; another value told on stderr, then as unset
-//  [ ] on a real GPU, and the choice of it without the variable: untested,
-//      no machine here has one (both modes)
+//  [x] a border-less full-screen window of ours on the first monitor (RandR's
+//      primary), at its size from the start
+//  [x] the other monitors black, each with a window of its own
+//  [x] the page at the largest whole multiple that keeps it large (PlacePage),
+//      through the hack's presenter (X11WindowPresenter): below
 //  [x] a step every 1/60 s on any monitor (FramePacer)
-//  [x] keys, buttons and motion (one move per turn of the loop) in order; on
-//      X11 the focus's news from our own connection, at the start of a turn
-//  [x] X11: the keyboard and the pointer held while it runs (X11SaverWindows),
-//      so no key reaches a window under it; without them (another program
-//      holds one) another window taking the focus ends it with its fade
-//  [x] X11: full screen by the window manager's state, else (twm, none)
+//  [x] keys, buttons and motion (one move per turn of the loop) in order, the
+//      key's meaning from its symbol (KeyMeaning); the wheel ends nothing
+//  [x] the keyboard and the pointer held while it runs (X11SaverWindows), so no
+//      key reaches a window under it; without them (another program holds one)
+//      another window taking the focus ends it with its fade
+//  [x] full screen by the window manager's state, else (twm, none)
 //      override-redirect, raised again when another window covers it
-//  [x] X11: the page's window on its monitor's new area after a mode change
+//  [x] the window manager's ping answered, its close button a close
+//  [x] the page's window on its monitor's new area after a mode change
 //  [ ] the other monitors' black windows after a mode change: they stay put
-//  [x] X11: one saver per screen (X11SaverSelection); a second leaves with 0
-//  [x] the cursor hidden; the display's blanking left free
-//  [x] without a window manager, the keyboard's focus given back at the end
+//  [x] one saver per screen (X11SaverSelection); a second leaves with 0
+//  [x] the cursor hidden over its windows while the form hides it; the
+//      display's blanking left free
+//  [x] the keyboard's focus taken, and given back at the end where no window
+//      manager does
 //  [x] the end when another program destroys the page's window, X errors on it
 //      recorded, never fatal
 //  [x] text from the glyphs the program passes in: no font needed
 //  [ ] a page of its own on each monitor: only the first shows the scene
-// XScreenSaver hack
-//  [x] the page in the daemon's window, the root window or a window of its own
+//  [ ] an input method: keys give the character of their symbol, as typed
+// Both modes' presenter, and the hack
+//  [x] the page in run mode's window, the daemon's, the root window or a
+//      window of the hack's own
 //  [x] the window's size from ConfigureNotify, never asked for
 //  [x] through the connection where the server cannot share memory
 //  [x] a GPU: OpenGL (GLX) on the window in its own visual, the page uploaded
 //      at its own size, scaled by the GPU, the bars cleared by it
-//  [x] the same KORVANE_RENDERER; shared memory where the visual has no GL
+//  [x] KORVANE_RENDERER: the GPU's way forced (also on llvmpipe, for the
+//      tests) or shared memory; another value told on stderr, then as unset;
+//      shared memory where the visual has no GL
+//  [ ] on a real GPU, and the choice of it without the variable: untested,
+//      no machine here has one
 //  [x] OpenGL in a module of its own (korvane-glx.so), loaded only when the
 //      GPU's way is tried; shared memory without it
 //  [ ] a GPU on a window of other than 32-bit pixels: it still ends with the
 //      message below, though OpenGL could draw there
-//  [x] the end on a quit signal, the window's destruction, or the close button
-//      of a window of its own
+//  [x] the hack's end on a quit signal, the window's destruction, or the close
+//      button of a window of its own
 //  [x] a window of its own with class, machine, process and icon; 'q', Escape
 //      and Ctrl+C end it
 //  [x] -fps: the frame rate and the load over the shown picture, in the
 //      built-in glyphs, through shared memory and OpenGL alike
 //  [x] no input reaches the form: the daemon owns it
 //  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
-//      a message (run mode takes SDL's surface for them)
+//      a message, in both modes
 // Speed dialog
 //  [x] GTK, laid out from the form design
 //  [x] in a module of its own (korvane-gtk.so), loaded only for the dialog
@@ -89,37 +91,37 @@
 #include "platform/linux/KeyboardFocus.h"
 #include "platform/linux/LinuxOs.h"
 #include "platform/linux/QuitSignal.h"
-#include "platform/linux/SdlEvents.h"
-#include "platform/linux/SdlScreen.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ErrorTrap.h"
 #include "platform/linux/X11Preview.h"
+#include "platform/linux/X11SaverEvents.h"
 #include "platform/linux/X11SaverSelection.h"
+#include "platform/linux/X11SaverWindows.h"
 #include "platform/linux/X11WindowPresenter.h"
-#include "platform/linux/X11WindowWatch.h"
 
 namespace desktop {
 
-// Run mode: the full-screen window and its input.
+// Run mode: the full-screen windows and their input.
 class SaverBackend {
  public:
-  // x: our connection, on which the page goes into SDL's window (may be null).
-  SaverBackend(OsServices& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
+  // Throws NoDisplay without x.
+  SaverBackend(LinuxOs& os, X11Connection* x, RegistryBackend& registry, GlyphSource& glyphs);
   ~SaverBackend();
   SaverInput& Input() { return events_.Input; }
-  WindowHandle Window() { return screen_.Handle(); }
+  WindowHandle Window() { return windows_.Page(); }
 
  private:
   // Before the window: a quit signal while it opens is a close, not a kill.
   bool quitSignals_ = (InstallQuitSignals(), true);
+  LinuxOs& os_;
   KeyboardFocus focusBefore_;
-  // Another program may destroy the window at any moment, and SDL's requests
-  // on it fail until SDL has let go: that ends the run, it is no failure.
-  std::unique_ptr<X11ErrorTrap> ignoreErrors_;
-  SdlVideo video_;
-  SdlScreen screen_;
-  X11WindowWatch pageWindow_;
-  SdlEvents events_{screen_};
+  _XDisplay* display_;
+  // Another program may destroy the window at any moment, and requests on it
+  // fail after: that ends the run, it is no failure.
+  X11ErrorTrap ignoreErrors_;
+  X11SaverWindows windows_;
+  X11WindowPresenter screen_;
+  X11SaverEvents events_;
   SteadyClock clock_;
 
  public:

@@ -1,16 +1,11 @@
 #include "platform/linux/LinuxOs.h"
 
-#include <SDL.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 namespace desktop {
-
-namespace {
-bool VideoRunning() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-}  // namespace
 
 WindowHandle LinuxOs::GetForegroundWindow() { return x_ ? x_->ActiveWindow() : 0; }
 
@@ -27,7 +22,7 @@ bool LinuxOs::EnableWindow(WindowHandle window, bool enable) {
 int32_t LinuxOs::ShowCursor(bool show) {
   // A count, as the other system keeps it: the cursor shows while it is 0 or more.
   cursorCount_ += show ? 1 : -1;
-  if (VideoRunning()) SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (saverWindows_) saverWindows_->ShowCursor(cursorCount_ >= 0);
   return cursorCount_;
 }
 

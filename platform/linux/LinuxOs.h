@@ -8,6 +8,7 @@
 
 #include "platform/OsServices.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11SaverWindows.h"
 
 namespace desktop {
 
@@ -22,7 +23,9 @@ class LinuxOs : public OsServices {
   // X has no disabled windows: the dialog makes its owner's transient parent
   // modal instead. Only the state is kept, for the answer.
   bool EnableWindow(WindowHandle window, bool enable) override;
+  // Over the saver's windows, once they are named here.
   int32_t ShowCursor(bool show) override;
+  void ShowCursorOver(X11SaverWindows* windows) { saverWindows_ = windows; }
   // Nothing to tell: the display's own blanking and power management stay free
   // to turn the monitor off behind a running saver, as they would on the other system.
   void SetScreenSaverRunning(bool) override {}
@@ -34,6 +37,7 @@ class LinuxOs : public OsServices {
 
  private:
   X11Connection* x_;
+  X11SaverWindows* saverWindows_ = nullptr;
   int32_t cursorCount_ = 0;
   std::map<WindowHandle, bool> disabled_;
 };

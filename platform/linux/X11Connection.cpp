@@ -119,29 +119,35 @@ bool X11Connection::Activate(WindowHandle window) {
 
 WindowHandle X11Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
 
-WindowHandle X11Connection::CreateTopLevel(int32_t width, int32_t height, const char* title,
-                                           const std::vector<uint32_t>& icon) {
-  const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
-                                            unsigned(height), 0, 0, BlackPixel(display_, DefaultScreen(display_)));
+void DescribeTopLevel(Display* display, WindowHandle handle, const std::string& title,
+                      const std::vector<uint32_t>& icon) {
+  const Window window = Window(handle);
   // The name, the class and the machine (WM_CLIENT_MACHINE, with which
   // _NET_WM_PID names the process), as window managers and pagers read them.
   XTextProperty name{};
-  char* titleText = const_cast<char*>(title);
+  char* titleText = const_cast<char*>(title.c_str());
   XStringListToTextProperty(&titleText, 1, &name);
   XClassHint hint{const_cast<char*>("korvane"), const_cast<char*>("Korvane")};
-  XSetWMProperties(display_, window, &name, &name, nullptr, 0, nullptr, nullptr, &hint);
+  XSetWMProperties(display, window, &name, &name, nullptr, 0, nullptr, nullptr, &hint);
   XFree(name.value);
   const long pid = getpid();
-  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
   if (!icon.empty()) {
     // Xlib takes 32-bit items in longs.
     const std::vector<long> items(icon.begin(), icon.end());
-    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
   }
-  Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-  XSetWMProtocols(display_, window, &deleteWindow, 1);
+  Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, window, &deleteWindow, 1);
+}
+
+WindowHandle X11Connection::CreateTopLevel(int32_t width, int32_t height, const char* title,
+                                           const std::vector<uint32_t>& icon) {
+  const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
+                                            unsigned(height), 0, 0, BlackPixel(display_, DefaultScreen(display_)));
+  DescribeTopLevel(display_, WindowHandle(window), title, icon);
   XMapWindow(display_, window);
   XFlush(display_);
   return WindowHandle(window);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/OsServices.h"
@@ -26,6 +27,12 @@ void SelectMoreInput(_XDisplay* display, unsigned long window, long mask);
 // false, without waiting, once it has come. Call it after the last look at
 // the queue: what another look read from the connection would not wake it.
 bool WaitForInput(_XDisplay* display, std::chrono::steady_clock::time_point deadline);
+
+// A top-level window's name, class, machine, process and icon (as _NET_WM_ICON
+// holds one; none when empty); the window manager's close button asks it to
+// close (WM_DELETE_WINDOW).
+void DescribeTopLevel(_XDisplay* display, WindowHandle window, const std::string& title,
+                      const std::vector<uint32_t>& icon);
 
 // A connection of our own to the display named by $DISPLAY.
 class X11Connection {
@@ -49,9 +56,7 @@ class X11Connection {
   // Call under an X11ErrorTrap.
   bool WindowManagerRuns();
   WindowHandle Root();
-  // A top-level window of ours, black and mapped, with its class, machine,
-  // process and icon (as _NET_WM_ICON holds one; none when empty); the window
-  // manager's close button asks it to close (WM_DELETE_WINDOW).
+  // A top-level window of ours, black and mapped, described as above.
   WindowHandle CreateTopLevel(int32_t width, int32_t height, const char* title, const std::vector<uint32_t>& icon);
   void Destroy(WindowHandle window);
   void Bell();

@@ -3,7 +3,7 @@
 // goes to the server through shared memory (MIT-SHM) where the server can
 // attach it, else through the connection. The black bars beside the page are
 // drawn by the server, only when the size changes or the window is exposed.
-// Both run mode (in SDL's window, on a connection of our own) and the hack use it.
+// Both run mode and the hack use it.
 #pragma once
 
 #include <cstddef>

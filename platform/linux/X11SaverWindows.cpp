@@ -22,9 +22,8 @@ constexpr auto GrabPatience = std::chrono::milliseconds(500);
 constexpr auto GrabRetry = std::chrono::milliseconds(50);
 
 // A window manager that is still starting may drop a request to map a window
-// (openbox does), and SDL waits for the window's MapNotify with no end: the
-// request is made again while it goes unanswered, and past that the window is
-// shown without the manager.
+// (openbox does): the request is made again while it goes unanswered, and past
+// that the window is shown without the manager.
 constexpr auto MapPatience = std::chrono::milliseconds(250);
 constexpr int MapRequests = 8;
 
@@ -53,163 +52,183 @@ bool WindowManagerHasFullScreenState(Display* display) {
          supported.end();
 }
 
-struct Area {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-  friend bool operator==(const Area&, const Area&) = default;
-};
-
-// The monitor a point is on, else the primary, else the first; the whole
-// screen where RandR names none.
-Area MonitorAt(Display* display, bool monitorsKnown, int px, int py) {
+// The monitors, the primary first; the whole screen where RandR names none.
+std::vector<DisplayArea> Monitors(Display* display, bool monitorsKnown) {
   Window root = None;
   int x = 0, y = 0;
   unsigned width = 0, height = 0, border = 0, depth = 0;
   XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
-  Area area{0, 0, int(width), int(height)};
-  if (!monitorsKnown) return area;
+  std::vector<DisplayArea> areas;
   int count = 0;
-  XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-  const auto areaOf = [&](int i) { return Area{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height}; };
-  int chosen = -1;
-  for (int i = 0; i < count && chosen < 0; ++i) {
-    if (areaOf(i).Holds(px, py)) chosen = i;
+  XRRMonitorInfo* monitors = monitorsKnown ? XRRGetMonitors(display, root, True, &count) : nullptr;
+  for (int i = 0; i < count; ++i) {
+    const DisplayArea area{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+    areas.insert(monitors[i].primary ? areas.begin() : areas.end(), area);
   }
-  for (int i = 0; i < count && chosen < 0; ++i) {
-    if (monitors[i].primary) chosen = i;
-  }
-  if (chosen < 0 && count > 0) chosen = 0;
-  if (chosen >= 0) area = areaOf(chosen);
   if (monitors) XRRFreeMonitors(monitors);
-  return area;
+  if (areas.empty()) areas.push_back({0, 0, int32_t(width), int32_t(height)});
+  return areas;
+}
+
+// The monitor a point is on, else the first.
+DisplayArea MonitorAt(Display* display, bool monitorsKnown, int32_t x, int32_t y) {
+  const std::vector<DisplayArea> areas = Monitors(display, monitorsKnown);
+  const auto at = std::find_if(areas.begin(), areas.end(), [&](const DisplayArea& area) { return area.Holds(x, y); });
+  return at != areas.end() ? *at : areas.front();
+}
+
+// A cursor of no pixels.
+Cursor HiddenCursor(Display* display) {
+  const char none = 0;
+  const Pixmap empty = XCreateBitmapFromData(display, DefaultRootWindow(display), &none, 1, 1);
+  XColor black{};
+  const Cursor cursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+  XFreePixmap(display, empty);
+  return cursor;
 }
 
 }  // namespace
 
-X11SaverWindows::X11SaverWindows(Display* sdl, Display* ours)
-    : sdl_(sdl), ours_(ours), fullScreenState_(WindowManagerHasFullScreenState(ours)) {
+std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas) {
+  const auto overlap = [](const DisplayArea& a, const DisplayArea& b) {
+    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+  };
+  std::vector<int> blanked;
+  for (size_t display = 1; display < areas.size(); ++display) {
+    bool free = !overlap(areas[display], areas[0]);
+    for (int earlier : blanked) free = free && !overlap(areas[display], areas[size_t(earlier)]);
+    if (free) blanked.push_back(int(display));
+  }
+  return blanked;
+}
+
+X11SaverWindows::X11SaverWindows(Display* display, const std::string& title)
+    : display_(display),
+      fullScreenState_(WindowManagerHasFullScreenState(display)),
+      hiddenCursor_(HiddenCursor(display)) {
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (XRRQueryExtension(ours_, &eventBase, &errorBase) && XRRQueryVersion(ours_, &major, &minor)) {
+  if (XRRQueryExtension(display_, &eventBase, &errorBase) && XRRQueryVersion(display_, &major, &minor)) {
     screenChangeEvent_ = eventBase + RRScreenChangeNotify;
     monitorsKnown_ = major > 1 || (major == 1 && minor >= 5);
-    XRRSelectInput(ours_, DefaultRootWindow(ours_), RRScreenChangeNotifyMask);
+    XRRSelectInput(display_, DefaultRootWindow(display_), RRScreenChangeNotifyMask);
   }
+  const std::vector<DisplayArea> areas = Monitors(display_, monitorsKnown_);
+  windows_.push_back(Open(areas.front(), title));
+  for (int blanked : BlankedDisplays(areas)) windows_.push_back(Open(areas[size_t(blanked)], title));
+  for (WindowHandle window : windows_) Map(window);
+  TakeFocus();
+  Grab();
 }
 
 X11SaverWindows::~X11SaverWindows() {
-  if (keyboard_) XUngrabKeyboard(sdl_, CurrentTime);
-  if (pointer_) XUngrabPointer(sdl_, CurrentTime);
-  XSync(sdl_, False);
+  if (keyboard_) XUngrabKeyboard(display_, CurrentTime);
+  if (pointer_) XUngrabPointer(display_, CurrentTime);
+  for (WindowHandle window : windows_) XDestroyWindow(display_, Window(window));
+  XFreeCursor(display_, hiddenCursor_);
+  XSync(display_, False);
 }
 
-void X11SaverWindows::Adopt(WindowHandle handle) {
-  const Window window = Window(handle);
+WindowHandle X11SaverWindows::Open(const DisplayArea& area, const std::string& title) {
+  XSetWindowAttributes attributes{};
+  // Black from the moment it shows, and again wherever it is exposed until
+  // the next frame.
+  attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+  attributes.cursor = hiddenCursor_;
+  attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
+                          VisibilityChangeMask | StructureNotifyMask;
+  // A window manager without the full-screen state frames the window and
+  // cuts it (twm): none is asked, and the windows are raised again when covered.
+  attributes.override_redirect = fullScreenState_ ? False : True;
+  const Window window =
+      XCreateWindow(display_, DefaultRootWindow(display_), area.X, area.Y, unsigned(std::max(area.Width, 1)),
+                    unsigned(std::max(area.Height, 1)), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWBackPixel | CWCursor | CWEventMask | CWOverrideRedirect, &attributes);
+  DescribeTopLevel(display_, WindowHandle(window), title, {});
+  // A window manager pings its windows to tell a program that hangs.
+  Atom protocols[] = {XInternAtom(display_, "WM_DELETE_WINDOW", False), XInternAtom(display_, "_NET_WM_PING", False)};
+  XSetWMProtocols(display_, window, protocols, 2);
   if (fullScreenState_) {
-    // Set before the window is mapped: SDL's way of asking for it waits a
-    // tenth of a second for the window's size to change, which never happens
-    // to a window made at the monitor's size.
-    Atom states[] = {XInternAtom(ours_, "_NET_WM_STATE_FULLSCREEN", False),
-                     XInternAtom(ours_, "_NET_WM_STATE_ABOVE", False)};
-    XChangeProperty(ours_, window, XInternAtom(ours_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+    Atom states[] = {XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False),
+                     XInternAtom(display_, "_NET_WM_STATE_ABOVE", False)};
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(states), 2);
-    // SDL bounds a window of fixed size to the size it was made at, and a
-    // window manager (openbox) keeps a full-screen window within those
-    // bounds: after a change of mode it could not fit the new monitor.
-    XSizeHints hints{};
-    long supplied = 0;
-    if (XGetWMNormalHints(ours_, window, &hints, &supplied)) {
-      hints.flags &= ~(PMinSize | PMaxSize);
-      XSetWMNormalHints(ours_, window, &hints);
-    }
-  } else {
-    // A window manager without that state frames the window and cuts it
-    // (twm): none is asked, and Follow raises the window again when covered.
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(ours_, window, CWOverrideRedirect, &attributes);
   }
-  SelectMoreInput(ours_, window, FocusChangeMask | VisibilityChangeMask);
-  XSync(ours_, False);
-  XWindowAttributes sdlSide;
-  if (XGetWindowAttributes(sdl_, window, &sdlSide)) {
-    XSelectInput(sdl_, window, sdlSide.your_event_mask & ~(FocusChangeMask | EnterWindowMask | LeaveWindowMask));
-    XSync(sdl_, False);
-  }
-  windows_.push_back(handle);
+  // A compositor shows a full-screen window as it is, without a copy of its own.
+  const long bypass = 1;
+  XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_BYPASS_COMPOSITOR", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&bypass), 1);
+  return WindowHandle(window);
 }
 
 void X11SaverWindows::Map(WindowHandle handle) {
   const Window window = Window(handle);
-  XWindowAttributes attributes;
-  const long selected = XGetWindowAttributes(ours_, window, &attributes) ? attributes.your_event_mask : 0;
-  XSelectInput(ours_, window, selected | StructureNotifyMask);
   bool mapped = false;
   for (int request = 0; request < MapRequests && !mapped; ++request) {
-    XMapRaised(ours_, window);
-    mapped = MappedWithin(ours_, window, MapPatience);
+    XMapRaised(display_, window);
+    mapped = MappedWithin(display_, window, MapPatience);
   }
   if (!mapped) {
     XSetWindowAttributes direct{};
     direct.override_redirect = True;
-    XChangeWindowAttributes(ours_, window, CWOverrideRedirect, &direct);
-    XMapRaised(ours_, window);
+    XChangeWindowAttributes(display_, window, CWOverrideRedirect, &direct);
+    XMapRaised(display_, window);
+    XFlush(display_);
   }
-  XSelectInput(ours_, window, selected);
-  XSync(ours_, False);
+}
+
+void X11SaverWindows::TakeFocus() {
+  // Without a window manager nobody else gives it; with one, it may not have
+  // yet. A window that is not shown cannot take it: that error is no failure.
+  // Should the window go, the focus goes nowhere until KeyboardFocus gives it back.
+  const X11ErrorTrap trap(display_);
+  XSetInputFocus(display_, Window(Page()), RevertToNone, CurrentTime);
 }
 
 void X11SaverWindows::Grab() {
-  if (windows_.empty()) return;
-  const Window page = Window(windows_.front());
+  const Window page = Window(Page());
   const auto deadline = std::chrono::steady_clock::now() + GrabPatience;
   for (;;) {
     // Owner events: input over another of the saver's windows goes to that window.
     if (!keyboard_) {
-      keyboard_ = XGrabKeyboard(sdl_, page, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+      keyboard_ = XGrabKeyboard(display_, page, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     }
     if (!pointer_) {
-      pointer_ = XGrabPointer(sdl_, page, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                              GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+      pointer_ = XGrabPointer(display_, page, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                              GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     }
     if (Grabbed() || std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(GrabRetry);
   }
 }
 
-std::optional<bool> X11SaverWindows::Follow() {
-  struct Match {
-    static Bool Ours(Display*, XEvent* event, XPointer self) {
-      const auto& windows = *reinterpret_cast<X11SaverWindows*>(self);
-      if (event->type == windows.screenChangeEvent_) return True;
-      if (event->type != FocusIn && event->type != FocusOut && event->type != VisibilityNotify) return False;
-      return std::find(windows.windows_.begin(), windows.windows_.end(), WindowHandle(event->xany.window)) !=
-                     windows.windows_.end()
-                 ? True
-                 : False;
-    }
-  };
-  bool focusMoved = false, screenChanged = false;
-  XEvent event;
-  while (XCheckIfEvent(ours_, &event, &Match::Ours, reinterpret_cast<XPointer>(this))) {
-    if (event.type == screenChangeEvent_) {
-      XRRUpdateConfiguration(&event);
-      screenChanged = true;
-    } else if (event.type == VisibilityNotify) {
-      if (!fullScreenState_ && event.xvisibility.state != VisibilityUnobscured) {
-        XRaiseWindow(ours_, event.xvisibility.window);
-        XFlush(ours_);
-      }
-    } else if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) {
-      // A grab that starts or ends moves no focus.
-      focusMoved = true;
-    }
+bool X11SaverWindows::Owns(WindowHandle window) const {
+  return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+}
+
+void X11SaverWindows::ShowCursor(bool shown) {
+  for (WindowHandle window : windows_) XDefineCursor(display_, Window(window), shown ? None : hiddenCursor_);
+  XFlush(display_);
+}
+
+bool X11SaverWindows::TakeEvent(XEvent& event) {
+  if (event.type == screenChangeEvent_) {
+    XRRUpdateConfiguration(&event);
+    FollowScreen();
+    return true;
   }
-  if (screenChanged) FollowScreen();
-  if (!focusMoved) return std::nullopt;
+  if (event.type != VisibilityNotify || !Owns(WindowHandle(event.xvisibility.window))) return false;
+  if (!fullScreenState_ && event.xvisibility.state != VisibilityUnobscured) {
+    XRaiseWindow(display_, event.xvisibility.window);
+    XFlush(display_);
+  }
+  return true;
+}
+
+std::optional<bool> X11SaverWindows::FocusMoved() {
   Window focus = None;
   int revert = 0;
-  XGetInputFocus(ours_, &focus, &revert);
-  const bool focused = std::find(windows_.begin(), windows_.end(), WindowHandle(focus)) != windows_.end();
+  XGetInputFocus(display_, &focus, &revert);
+  const bool focused = Owns(WindowHandle(focus));
   if (focused == focused_) return std::nullopt;
   focused_ = focused;
   return focused;
@@ -217,15 +236,15 @@ std::optional<bool> X11SaverWindows::Follow() {
 
 void X11SaverWindows::FollowScreen() {
   // A window manager fits the windows it keeps full screen to their monitor itself.
-  if (fullScreenState_ || windows_.empty()) return;
-  const Window page = Window(windows_.front());
+  if (fullScreenState_) return;
+  const Window page = Window(Page());
   XWindowAttributes now;
-  if (!XGetWindowAttributes(ours_, page, &now)) return;
-  const Area was{now.x, now.y, now.width, now.height};
-  const Area area = MonitorAt(ours_, monitorsKnown_, now.x + now.width / 2, now.y + now.height / 2);
-  if (area == was || area.width <= 0 || area.height <= 0) return;
-  XMoveResizeWindow(ours_, page, area.x, area.y, unsigned(area.width), unsigned(area.height));
-  XFlush(ours_);
+  if (!XGetWindowAttributes(display_, page, &now)) return;
+  const DisplayArea was{now.x, now.y, now.width, now.height};
+  const DisplayArea area = MonitorAt(display_, monitorsKnown_, now.x + now.width / 2, now.y + now.height / 2);
+  if (area == was || area.Width <= 0 || area.Height <= 0) return;
+  XMoveResizeWindow(display_, page, area.X, area.Y, unsigned(area.Width), unsigned(area.Height));
+  XFlush(display_);
 }
 
 }  // namespace desktop

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/linux/QuitSignal.h"
+#include "platform/linux/X11Connection.h"
 
 namespace desktop {
 
@@ -20,7 +21,7 @@ int64_t Now() { return SteadyClock::now().time_since_epoch().count(); }
 // Before the window's size is read, so that no change of it is missed. Other
 // programs may listen to this window as well; these events reach all.
 WindowHandle Watched(Display* display, WindowHandle window) {
-  XSelectInput(display, Window(window), StructureNotifyMask | ExposureMask);
+  SelectMoreInput(display, Window(window), StructureNotifyMask | ExposureMask);
   return window;
 }
 

@@ -1,5 +1,5 @@
-// The hack's display: the scene in a window the daemon gives (or the root, or
-// a window of its own).
+// The display of both modes: the scene in run mode's window, or in a window
+// the daemon gives the hack (or the root, or a window of its own).
 #pragma once
 
 #include <cstdint>

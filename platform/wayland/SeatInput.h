@@ -6,8 +6,8 @@
 #include <deque>
 #include <optional>
 
+#include "platform/KeyMeaning.h"
 #include "platform/wayland/Connection.h"
-#include "platform/wayland/KeyMeaning.h"
 
 struct wl_array;
 struct wl_keyboard;

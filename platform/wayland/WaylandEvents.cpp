@@ -51,12 +51,7 @@ void WaylandEvents::Deliver(const InputEvent& event, bool focusComesBack) {
       if (!focusComesBack) window_.FocusLost();
       break;
     case InputEvent::Key:
-      window_.KeyArrived();
-      if (event.key.kind == KeyMeaning::SystemKey) {
-        Call(Input.SysKeyDown);
-      } else if (event.key.kind == KeyMeaning::Character && Input.KeyPress) {
-        Input.KeyPress(event.key.character);
-      }
+      window_.KeyDown(event.key);
       break;
     case InputEvent::ButtonDown:
       window_.ButtonDown();

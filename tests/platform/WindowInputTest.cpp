@@ -8,7 +8,8 @@
 namespace {
 
 // Each step is one event, or '|' for a new turn of the message loop:
-// m move, d press, u release, k key, g focus gained, l focus lost.
+// m move, d press, u release, k a key typing 'x', s a system key, n a key
+// meaning nothing, g focus gained, l focus lost.
 struct OrderCase {
   const char* name;
   std::string events;
@@ -22,6 +23,8 @@ std::vector<std::string> Deliver(const std::string& events) {
   input.MouseDown = [&] { calls.push_back("down"); };
   input.MouseUp = [&] { calls.push_back("up"); };
   input.Activated = [&] { calls.push_back("activated"); };
+  input.KeyPress = [&](char key) { calls.push_back(std::string("key ") + key); };
+  input.SysKeyDown = [&] { calls.push_back("system key"); };
   input.Deactivated = [&] { calls.push_back("deactivated"); };
   WindowInput window(input);
   for (char event : events) {
@@ -39,7 +42,13 @@ std::vector<std::string> Deliver(const std::string& events) {
         window.ButtonUp();
         break;
       case 'k':
-        window.KeyArrived();
+        window.KeyDown({KeyMeaning::Character, 'x'});
+        break;
+      case 's':
+        window.KeyDown({KeyMeaning::SystemKey, 0});
+        break;
+      case 'n':
+        window.KeyDown({});
         break;
       case 'g':
         window.FocusGained();
@@ -73,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"after the press, moves count again", "|l|d|m", {"deactivated", "activated", "down", "move"}},
         OrderCase{"the focus back in the same turn, before the press", "|l|gd", {"deactivated", "activated", "down"}},
         OrderCase{"the focus back after the press changes nothing", "|l|dg", {"deactivated", "activated", "down"}},
-        OrderCase{"a key means the focus is back", "|l|km", {"deactivated", "activated", "move"}},
-        OrderCase{"keys of an active window change nothing", "|kmk", {"move"}},
+        OrderCase{"a key means the focus is back", "|l|km", {"deactivated", "activated", "key x", "move"}},
+        OrderCase{"even one that means nothing to the form", "|l|nm", {"deactivated", "activated", "move"}},
+        OrderCase{"keys of an active window only reach the form", "|kmsk", {"key x", "move", "system key", "key x"}},
         OrderCase{"repeated changes are told once", "|ll|gg", {"deactivated", "activated"}},
         OrderCase{"active from the start", "|gm", {"move"}}));
 

@@ -4,7 +4,6 @@
 //   page-probe run           full screen, through the saver's presenter
 //   page-probe hack WINDOW   in that X window (0: the root), through the hack's
 // It presents until SIGTERM or SIGINT, and prints "shown" once the page is up.
-#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -13,8 +12,8 @@
 #include <string>
 
 #include "platform/linux/QuitSignal.h"
-#include "platform/linux/SdlScreen.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11SaverWindows.h"
 #include "platform/linux/X11WindowPresenter.h"
 
 namespace {
@@ -42,17 +41,8 @@ void Shown(int& presents) {
   }
 }
 
-void RunMode(const TestPage& page, desktop::X11Connection& x) {
-  desktop::SdlVideo video;
-  desktop::SdlScreen screen("page-probe", x.Display());
-  for (int presents = 0; !desktop::QuitSignalled(); Shown(presents)) {
-    SDL_PumpEvents();
-    screen.Present(page.View(), page.palette);
-  }
-}
-
-void Hack(const TestPage& page, desktop::X11Connection& x, WindowHandle window) {
-  desktop::X11WindowPresenter screen(x.Display(), window ? window : x.Root());
+// Takes the window's events, then shows the page, until a quit signal.
+void Present(const TestPage& page, desktop::X11Connection& x, desktop::X11WindowPresenter& screen) {
   for (int presents = 0; !desktop::QuitSignalled(); Shown(presents)) {
     while (XPending(x.Display())) {
       XEvent event;
@@ -61,6 +51,17 @@ void Hack(const TestPage& page, desktop::X11Connection& x, WindowHandle window) 
     }
     screen.Present(page.View(), page.palette);
   }
+}
+
+void RunMode(const TestPage& page, desktop::X11Connection& x) {
+  desktop::X11SaverWindows windows(x.Display(), "page-probe");
+  desktop::X11WindowPresenter screen(x.Display(), windows.Page());
+  Present(page, x, screen);
+}
+
+void Hack(const TestPage& page, desktop::X11Connection& x, WindowHandle window) {
+  desktop::X11WindowPresenter screen(x.Display(), window ? window : x.Root());
+  Present(page, x, screen);
 }
 
 }  // namespace

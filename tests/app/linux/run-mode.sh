@@ -98,10 +98,9 @@ case "$case_name" in
     [ "$("$XPROBE" size "$WINDOW")" = "1280 720" ] || fail "window is $("$XPROBE" size "$WINDOW")"
     ;;
   two-screens)
-    # Two X screens: SDL counts each as a display whose area starts at 0,0, and
-    # a window is always made on the first; a black one for the second would
-    # hide the page there. (Side-by-side monitors need several outputs of one
-    # screen, which Xvfb does not have; the placement test covers them.)
+    # Two X screens: the windows go on the first, the default, and none of
+    # them over the page there. (Side-by-side monitors need several outputs of
+    # one screen, which Xvfb does not have; the placement test covers them.)
     start_saver
     [ "$("$XPROBE" place "$WINDOW")" = "0 0 1280 720" ] || fail "window at $("$XPROBE" place "$WINDOW")"
     wait_for_lit 160 0 960 720 20000
@@ -166,9 +165,9 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   steps | steps-unsynced)
-    # A step every 1/60 s whether the present waits for the blank (SDL's
-    # default here) or not at all: 180 steps in 3 s, some late on a busy machine.
-    [ "$case_name" = steps ] || export SDL_RENDER_VSYNC=0
+    # A step every 1/60 s whether the present waits for the blank (Mesa's
+    # default) or not at all: 180 steps in 3 s, some late on a busy machine.
+    [ "$case_name" = steps ] || export vblank_mode=0
     KORVANE_REPORT_STEPS=1 start_saver
     expect_60_steps_a_second
     ;;
@@ -185,12 +184,6 @@ case "$case_name" in
     wait_for_frames
     [ "$(program_stderr)" = "korvane: KORVANE_RENDERER is accelerated or software, not gpu: the renderer is chosen as without it" ] ||
       fail "stderr: $(cat "$WORK/stderr")"
-    expect_page_with_bars 160 0 960 720
-    ;;
-  sdl-surface)
-    # SDL's window surface, the way video drivers other than X11 take.
-    KORVANE_SDL_SURFACE=1 KORVANE_REPORT_FIRST_FRAME=1 start_program /s
-    wait_for_frames
     expect_page_with_bars 160 0 960 720
     ;;
   keep-running)

@@ -1,10 +1,9 @@
-// What a key press means to the form, from the keyboard's own description of
-// the key (xkbcommon): as the other system's messages would bring it.
+// What a key press means to the form, from the key's symbol and the character
+// it types: as the other system's messages would bring it. The symbols are
+// X11's, which xkbcommon numbers the same, so both Linux backends use this.
 #pragma once
 
 #include <cstdint>
-
-namespace wayland {
 
 struct KeyMeaning {
   enum Kind { Nothing, Character, SystemKey };
@@ -19,5 +18,3 @@ struct KeyMeaning {
 // Delete and keys that type nothing mean nothing; any other character is
 // given as its first byte in UTF-8.
 KeyMeaning KeyPressMeaning(uint32_t keysym, uint32_t text, bool ctrl, bool alt);
-
-}  // namespace wayland

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/SdlScreen.h"
+#include "platform/linux/X11SaverWindows.h"
 
 namespace {
 

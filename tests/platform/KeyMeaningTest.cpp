@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include "platform/wayland/KeyMeaning.h"
+#include "platform/KeyMeaning.h"
 
 namespace {
-
-using wayland::KeyMeaning;
-using wayland::KeyPressMeaning;
 
 struct KeyCase {
   const char* name;
