@@ -186,6 +186,14 @@ case "$case_name" in
       fail "stderr: $(cat "$WORK/stderr")"
     expect_page_with_bars 160 0 960 720
     ;;
+  cursor)
+    # Hidden over the saver while it runs; the probe sees the server's own before.
+    xdotool mousemove 640 360
+    [ "$("$XPROBE" cursor)" -gt 0 ] || fail "no cursor seen before the saver"
+    start_saver
+    wait_for_frames
+    [ "$("$XPROBE" cursor)" = 0 ] || fail "the cursor shows $("$XPROBE" cursor) pixels over the saver"
+    ;;
   keep-running)
     # Speed keys and keys without a character leave the saver running.
     start_saver

@@ -29,12 +29,14 @@
 //   xprobe top              the topmost shown window on the root window
 //   xprobe wm               "ewmh" while a window manager names itself on the root window, "other"
 //                           while another redirects the root window's children (twm), else "none"
+//   xprobe cursor           the number of pixels the pointer's cursor shows, where it is now
 //   xprobe ping WINDOW N S  sends the window's program N window-manager pings, one after the other,
 //                           each answered as the program reads its events; fails when one is not
 //                           answered within S seconds
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
 #include <poll.h>
 #include <unistd.h>
@@ -57,7 +59,7 @@ int Usage() {
       "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
       "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
       "              blanked | close WINDOW | destroy WINDOW | fade WINDOW | brightness WINDOW | keys | grab |\n"
-      "              top | wm | ping WINDOW N S\n",
+      "              top | wm | cursor | ping WINDOW N S\n",
       stderr);
   return 2;
 }
@@ -350,6 +352,18 @@ int Focus(Display* display) {
   return 0;
 }
 
+int CursorPixels(Display* display) {
+  int event = 0, error = 0;
+  if (!XFixesQueryExtension(display, &event, &error)) return 1;
+  XFixesCursorImage* cursor = XFixesGetCursorImage(display);
+  if (!cursor) return 1;
+  long shown = 0;
+  for (long i = 0; i < long(cursor->width) * long(cursor->height); ++i) shown += (cursor->pixels[i] >> 24) != 0;
+  XFree(cursor);
+  std::printf("%ld\n", shown);
+  return 0;
+}
+
 int Blanked(Display* display) {
   XScreenSaverInfo* info = XScreenSaverAllocInfo();
   if (!info || !XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) return 1;
@@ -493,6 +507,7 @@ int Run(Display* display, int argc, char** argv) {
   if (command == "grab" && argc == 2) return Grab(display);
   if (command == "top" && argc == 2) return Top(display);
   if (command == "wm" && argc == 2) return WindowManager(display);
+  if (command == "cursor" && argc == 2) return CursorPixels(display);
   if (command == "ping" && argc == 5) return Ping(display, Window(number(2)), int(number(3)), int(number(4)));
   return Usage();
 }
