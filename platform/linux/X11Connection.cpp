@@ -128,7 +128,11 @@ void DescribeTopLevel(Display* display, WindowHandle handle, const std::string& 
   char* titleText = const_cast<char*>(title.c_str());
   XStringListToTextProperty(&titleText, 1, &name);
   XClassHint hint{const_cast<char*>("korvane"), const_cast<char*>("Korvane")};
-  XSetWMProperties(display, window, &name, &name, nullptr, 0, nullptr, nullptr, &hint);
+  // It takes the keyboard's focus when the window manager gives it.
+  XWMHints focus{};
+  focus.flags = InputHint;
+  focus.input = True;
+  XSetWMProperties(display, window, &name, &name, nullptr, 0, nullptr, &focus, &hint);
   XFree(name.value);
   const long pid = getpid();
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
