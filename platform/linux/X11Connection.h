@@ -27,11 +27,11 @@ void SelectMoreInput(_XDisplay* display, unsigned long window, long mask);
 // the queue: what another look read from the connection would not wake it.
 bool WaitForInput(_XDisplay* display, std::chrono::steady_clock::time_point deadline);
 
-// A connection of our own to the display named by $DISPLAY.
+// A connection of our own to the display named by $DISPLAY (or by name).
 class X11Connection {
  public:
   // Nullptr when there is no display.
-  static std::unique_ptr<X11Connection> Open();
+  static std::unique_ptr<X11Connection> Open(const char* name = nullptr);
   ~X11Connection();
   X11Connection(const X11Connection&) = delete;
   X11Connection& operator=(const X11Connection&) = delete;

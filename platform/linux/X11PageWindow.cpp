@@ -229,6 +229,11 @@ void X11PageWindow::Clear() {
   XFlush(display_);
 }
 
+void X11PageWindow::ReleaseImage() {
+  XSync(display_, False);
+  image_.reset();
+}
+
 void X11PageWindow::DrawBars() {
   const PagePlacement& p = placement_;
   XRectangle bars[4];
