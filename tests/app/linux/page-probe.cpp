@@ -3,7 +3,9 @@
 // pixel differs from its neighbours, so a column or row shown one off shows.
 //   page-probe run           full screen, through the saver's presenter
 //   page-probe hack WINDOW   in that X window (0: the root), through the hack's
-// It presents until SIGTERM or SIGINT, and prints "shown" once the page is up.
+// It presents until SIGTERM or SIGINT, and prints "shown" once the page is up
+// (for the hack, "shown through OpenGL" or "... shared memory", once OpenGL's
+// start has ended and the way that stays has shown it).
 #include <SDL.h>
 #include <X11/Xlib.h>
 
@@ -35,9 +37,9 @@ struct TestPage {
 };
 
 // Once a few pages have gone, the first has surely reached the screen.
-void Shown(int& presents) {
+void Shown(int& presents, const char* line = "shown") {
   if (++presents == 3) {
-    std::puts("shown");
+    std::puts(line);
     std::fflush(stdout);
   }
 }
@@ -53,13 +55,16 @@ void RunMode(const TestPage& page, desktop::X11Connection& x) {
 
 void Hack(const TestPage& page, desktop::X11Connection& x, WindowHandle window) {
   desktop::X11WindowPresenter screen(x.Display(), window ? window : x.Root());
-  for (int presents = 0; !desktop::QuitSignalled(); Shown(presents)) {
+  for (int presents = 0; !desktop::QuitSignalled();) {
     while (XPending(x.Display())) {
       XEvent event;
       XNextEvent(x.Display(), &event);
       screen.TakeEvent(event);
     }
     screen.Present(page.View(), page.palette);
+    if (!screen.OpenGlStarting()) {
+      Shown(presents, screen.OpenGlShows() ? "shown through OpenGL" : "shown through shared memory");
+    }
   }
 }
 
