@@ -42,6 +42,9 @@
 //      no machine here has one
 //  [x] OpenGL in a module of its own (korvane-glx.so), loaded only when the
 //      GPU's way is tried; shared memory without it
+//  [x] OpenGL made ready on a thread and connection of its own (GlxStart):
+//      the first frames through shared memory, OpenGL from the start of a
+//      frame once it is ready, at the size the window has by then
 //  [ ] a GPU on a window of other than 32-bit pixels: it still ends with the
 //      message below, though OpenGL could draw there
 //  [x] the hack's end on a quit signal, the window's destruction, or the close

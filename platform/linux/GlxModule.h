@@ -30,10 +30,15 @@ struct GlxFrame {
   int32_t OverlayX = 0, OverlayY = 0;
 };
 
-// An OpenGL context, current, on another program's window.
+// An OpenGL context on another program's window, current on the thread that
+// made it until Release; a thread that takes it over calls MakeCurrent first.
 class GlxSurface {
  public:
   virtual ~GlxSurface() = default;
+  // False where the window has gone.
+  virtual bool MakeCurrent() = 0;
+  // Current on no thread, so that another may take it.
+  virtual void Release() = 0;
   // Its GL_RENDERER.
   virtual const char* Renderer() = 0;
   // Draws the frame, the rest of the window cleared, into the back buffer.

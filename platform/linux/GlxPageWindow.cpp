@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/PageImage.h"
@@ -11,37 +10,8 @@
 
 namespace desktop {
 
-namespace {
-
-void Refuse(RendererChoice choice, const char* why) {
-  if (choice == RendererChoice::Accelerated) std::fprintf(stderr, "korvane: %s: shared memory instead\n", why);
-}
-
-}  // namespace
-
-std::unique_ptr<GlxPageWindow> GlxPageWindow::Open(Display* display, WindowHandle window, RendererChoice choice) {
-  if (choice == RendererChoice::Software || (choice == RendererChoice::Automatic && !HasRenderNode())) return nullptr;
-  const char* why = "";
-  GlxModule* module = LoadGlxModule(why);
-  if (!module) {
-    Refuse(choice, why);
-    return nullptr;
-  }
-  int32_t width = 0, height = 0;
-  std::unique_ptr<GlxSurface> surface = module->Open(display, window, width, height, why);
-  if (!surface) {
-    Refuse(choice, why);
-    return nullptr;
-  }
-  // OpenGL drawn by the processor costs a core for what our own scaling does
-  // in a fraction of one.
-  if (choice == RendererChoice::Automatic && DrawnByProcessor(surface->Renderer())) return nullptr;
-  return std::unique_ptr<GlxPageWindow>(new GlxPageWindow(display, window, std::move(surface), width, height));
-}
-
-GlxPageWindow::GlxPageWindow(Display* display, WindowHandle window, std::unique_ptr<GlxSurface> surface, int32_t width,
-                             int32_t height)
-    : display_(display), window_(window), surface_(std::move(surface)), width_(width), height_(height) {}
+GlxPageWindow::GlxPageWindow(Display* display, WindowHandle window, StartedGlx gl, int32_t width, int32_t height)
+    : display_(display), window_(window), gl_(std::move(gl)), width_(width), height_(height) {}
 
 void GlxPageWindow::Resize(int32_t width, int32_t height) {
   width_ = width;
@@ -68,7 +38,7 @@ bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
     frame.Quad = QuadForNearestSampling(page.Width, page.Height, place);
     if (frameRate) DrawFrameRate(*frameRate, place, frame);
   }
-  surface_->Draw(frame);
+  gl_.Surface->Draw(frame);
   return true;
 }
 
@@ -87,6 +57,6 @@ void GlxPageWindow::DrawFrameRate(FrameRateLine& frameRate, const PagePlacement&
   frame.OverlayY = place.Y + place.Height - height;
 }
 
-void GlxPageWindow::Show() { surface_->Show(); }
+void GlxPageWindow::Show() { gl_.Surface->Show(); }
 
 }  // namespace desktop

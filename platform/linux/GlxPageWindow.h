@@ -1,11 +1,10 @@
-// The hack's pages through OpenGL on another program's window (GLX, as
-// XScreenSaver's GL hacks draw on the daemon's; no SDL, which would take the
-// window's input): the page through the palette at its own size into a
+// The pages through OpenGL on a window, ours or another program's (GLX, as
+// XScreenSaver's GL hacks draw on the daemon's): the page through the palette at its own size into a
 // streaming texture each frame, scaled by the GPU with nearest sampling
 // (PlacePage, QuadForNearestSampling), the bars cleared by the GPU. The
 // processor neither scales nor reads anything back: its work per frame is
 // the page's 640 x 480 x 4 bytes and their upload. The drawing is the GLX
-// module's (GlxModule), opened only when this is tried.
+// module's (GlxModule), on the context and connection GlxStart made.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +14,7 @@
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
 #include "platform/linux/FrameRateLine.h"
-#include "platform/linux/GlxModule.h"
-#include "platform/linux/RendererChoice.h"
+#include "platform/linux/GlxStart.h"
 
 struct _XDisplay;
 
@@ -24,11 +22,9 @@ namespace desktop {
 
 class GlxPageWindow {
  public:
-  // Null where the choice is software, where the module cannot be loaded, the
-  // window's visual has no OpenGL configuration or no context starts on it,
-  // and (unless the choice is accelerated) where no GPU draws OpenGL. A forced
-  // choice that cannot be had is told on stderr.
-  static std::unique_ptr<GlxPageWindow> Open(_XDisplay* display, WindowHandle window, RendererChoice choice);
+  // On gl's context, current on this thread, at the window's size as its owner
+  // knows it; the window's events come on display.
+  GlxPageWindow(_XDisplay* display, WindowHandle window, StartedGlx gl, int32_t width, int32_t height);
   GlxPageWindow(const GlxPageWindow&) = delete;
   GlxPageWindow& operator=(const GlxPageWindow&) = delete;
 
@@ -42,14 +38,12 @@ class GlxPageWindow {
   void Show();
 
  private:
-  GlxPageWindow(_XDisplay* display, WindowHandle window, std::unique_ptr<GlxSurface> surface, int32_t width,
-                int32_t height);
   // frameRate's box, cut off at the picture's edges, into the frame's overlay.
   void DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place, GlxFrame& frame);
 
   _XDisplay* display_;
   WindowHandle window_;
-  std::unique_ptr<GlxSurface> surface_;
+  StartedGlx gl_;
   bool gone_ = false;
   int32_t width_, height_;
   std::vector<uint32_t> pixels_;  // the page through the palette, as it is uploaded

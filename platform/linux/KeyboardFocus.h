@@ -1,6 +1,6 @@
 // Where the keyboard's focus was when the saver started. Without a window
-// manager nobody gives it back: SDL's window takes it so that, once that window
-// has gone, keys reach no window at all.
+// manager nobody gives it back: the saver's window takes it so that, once that
+// window has gone, keys would reach no window at all.
 #pragma once
 
 #include "platform/OsServices.h"

@@ -64,9 +64,9 @@ std::vector<unsigned long> RootWindowList(Display* display, const char* name, un
   return values;
 }
 
-std::unique_ptr<X11Connection> X11Connection::Open() {
+std::unique_ptr<X11Connection> X11Connection::Open(const char* name) {
   XSetIOErrorHandler(EndWithTheDisplay);
-  ::Display* display = XOpenDisplay(nullptr);
+  ::Display* display = XOpenDisplay(name);
   if (display == nullptr) return nullptr;
   return std::unique_ptr<X11Connection>(new X11Connection(display));
 }

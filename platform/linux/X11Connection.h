@@ -34,11 +34,11 @@ bool WaitForInput(_XDisplay* display, std::chrono::steady_clock::time_point dead
 void DescribeTopLevel(_XDisplay* display, WindowHandle window, const std::string& title,
                       const std::vector<uint32_t>& icon);
 
-// A connection of our own to the display named by $DISPLAY.
+// A connection of our own to the display named by $DISPLAY (or by name).
 class X11Connection {
  public:
   // Nullptr when there is no display.
-  static std::unique_ptr<X11Connection> Open();
+  static std::unique_ptr<X11Connection> Open(const char* name = nullptr);
   ~X11Connection();
   X11Connection(const X11Connection&) = delete;
   X11Connection& operator=(const X11Connection&) = delete;

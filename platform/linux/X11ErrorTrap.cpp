@@ -2,26 +2,49 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace desktop {
 
 namespace {
-int trappedErrors = 0;
+// Counted on the thread that reads the error, which is the one using its
+// connection: a trap on another thread's connection sees none of them.
+thread_local int trappedErrors = 0;
 
 int RecordError(Display*, XErrorEvent*) {
   ++trappedErrors;
   return 0;
 }
+
+// The handler is the process's, the traps may be on several threads: they
+// need not end in the reverse order they began.
+std::mutex trapsMutex;
+std::vector<X11ErrorTrap*> liveTraps;  // in the order they began
 }  // namespace
 
-X11ErrorTrap::X11ErrorTrap(Display* display)
-    : display_(display), previous_(reinterpret_cast<void (*)()>(XSetErrorHandler(RecordError))) {
+X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
+  {
+    const std::lock_guard<std::mutex> lock(trapsMutex);
+    previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(RecordError));
+    liveTraps.push_back(this);
+  }
   XSync(display_, False);
   trappedErrors = 0;
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
   XSync(display_, False);
-  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+  const std::lock_guard<std::mutex> lock(trapsMutex);
+  const auto self = std::find(liveTraps.begin(), liveTraps.end(), this);
+  if (self + 1 == liveTraps.end()) {
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+  } else if (self[1]->previous_ == reinterpret_cast<void (*)()>(RecordError)) {
+    // A later trap, on another thread, still records: it puts back ours at its end.
+    self[1]->previous_ = previous_;
+  }
+  liveTraps.erase(self);
 }
 
 bool X11ErrorTrap::Failed() {

@@ -6,7 +6,8 @@ struct _XDisplay;
 namespace desktop {
 
 // While one lives, X errors of any connection are recorded instead of ending the
-// process; Failed syncs the connection and says whether one came.
+// process; Failed syncs the connection and says whether one came on it (or on
+// another connection this thread uses). Traps may live on several threads.
 class X11ErrorTrap {
  public:
   explicit X11ErrorTrap(_XDisplay* display);

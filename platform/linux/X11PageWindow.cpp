@@ -102,7 +102,7 @@ X11PageWindow::X11PageWindow(::Display* display, WindowHandle window)
     throw std::runtime_error("no window to draw in");
   }
   Visual* visual = attributes.visual;
-  // SDL makes its windows DirectColor where it can (for gamma ramps), with a
+  // Toolkits make windows DirectColor where they can (for gamma ramps), with a
   // linear colour map: the same pixels as true colour.
   const bool colours = visual->c_class == TrueColor || visual->c_class == DirectColor;
   if (!colours || BitsPerPixel(display_, attributes.depth) != 32) {
@@ -227,6 +227,11 @@ void X11PageWindow::Repaint() {
 void X11PageWindow::Clear() {
   XFillRectangle(display_, ::Window(window_), static_cast<GC>(gc_), 0, 0, unsigned(width_), unsigned(height_));
   XFlush(display_);
+}
+
+void X11PageWindow::ReleaseImage() {
+  XSync(display_, False);
+  image_.reset();
 }
 
 void X11PageWindow::DrawBars() {

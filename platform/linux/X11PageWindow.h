@@ -29,7 +29,7 @@ class X11PageWindow {
   X11PageWindow(const X11PageWindow&) = delete;
   X11PageWindow& operator=(const X11PageWindow&) = delete;
 
-  // The window's size, as its owner learns it (ConfigureNotify, SDL's events).
+  // The window's size, as its owner learns it (ConfigureNotify).
   void Resize(int32_t width, int32_t height);
   // The window lost some of its pixels: the bars are drawn again with the next page.
   void Exposed() { barsDrawn_ = false; }
@@ -48,10 +48,15 @@ class X11PageWindow {
   void Repaint();
   // All of the window black.
   void Clear();
+  // For pages that go another way from now on: once the server has shown the
+  // last one (so that it cannot land over a later page), frees the image.
+  void ReleaseImage();
 
   bool SharedMemory() const;
   _XDisplay* Display() const { return display_; }
   WindowHandle Window() const { return window_; }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
   int CompletionType() const { return completionType_; }
 
  private:

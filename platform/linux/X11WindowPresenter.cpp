@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
 
@@ -29,7 +31,7 @@ WindowHandle Watched(Display* display, WindowHandle window) {
 
 X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window, GlyphSource* frameRateGlyphs)
     : pages_(display, Watched(display, window)),
-      gl_(GlxPageWindow::Open(display, window, RendererAsked())),
+      glStart_(std::make_unique<GlxStart>(display, window, RendererAsked())),
       pacer_(Step.count(), Now()),
       frameRate_(frameRateGlyphs ? std::make_unique<FrameRateLine>(*frameRateGlyphs) : nullptr) {}
 
@@ -58,9 +60,26 @@ void X11WindowPresenter::TakePendingEvents() {
   while (XCheckIfEvent(pages_.Display(), &event, &Match::Ours, reinterpret_cast<XPointer>(this))) TakeEvent(event);
 }
 
+void X11WindowPresenter::TakeOverOpenGl() {
+  StartedGlx started = glStart_->Take();
+  glStart_.reset();
+  if (!started.Surface) return;
+  {
+    // The window may have gone since.
+    X11ErrorTrap trap(started.Connection->Display());
+    if (!started.Surface->MakeCurrent() || trap.Failed()) return;
+  }
+  pages_.ReleaseImage();
+  // The size as the window's events have told it so far: those that came
+  // while OpenGL started are not lost.
+  gl_ = std::make_unique<GlxPageWindow>(pages_.Display(), pages_.Window(), std::move(started), pages_.Width(),
+                                        pages_.Height());
+}
+
 void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
   TakePendingEvents();
+  if (glStart_ && glStart_->Finished()) TakeOverOpenGl();
   // Paced even with nothing to show (a window too small for a row of the
   // page, or gone): the frame loop would spin otherwise.
   // The frame-rate line over the picture as it is shown, so that the page

@@ -11,6 +11,7 @@
 #include "platform/Presenter.h"
 #include "platform/linux/FrameRateLine.h"
 #include "platform/linux/GlxPageWindow.h"
+#include "platform/linux/GlxStart.h"
 #include "platform/linux/X11PageWindow.h"
 
 struct _XDisplay;
@@ -21,7 +22,9 @@ namespace desktop {
 // Shows pages in a window of another program at whatever size it has (told
 // by its ConfigureNotify events, never asked for), a step every 1/60 s:
 // through OpenGL where a GPU draws it (or KORVANE_RENDERER asks), else in
-// one pass into shared memory.
+// one pass into shared memory. OpenGL starts in the background (GlxStart):
+// the first pages go through shared memory, and OpenGL takes over at the
+// start of a frame once it is ready.
 class X11WindowPresenter : public Presenter {
  public:
   // Throws when the window's visual has no 32-bit pixels. With frameRateGlyphs,
@@ -34,11 +37,17 @@ class X11WindowPresenter : public Presenter {
   // copies; false for any other event.
   bool TakeEvent(const _XEvent& event);
   bool SharedMemory() const { return pages_.SharedMemory(); }
+  // Whether OpenGL is still being made ready, and whether it shows the pages.
+  bool OpenGlStarting() const { return glStart_ != nullptr; }
+  bool OpenGlShows() const { return gl_ != nullptr; }
 
  private:
   void TakePendingEvents();
+  // Once the start has ended: OpenGL shows the pages from now on, where it has a context.
+  void TakeOverOpenGl();
 
   X11PageWindow pages_;
+  std::unique_ptr<GlxStart> glStart_;  // until the start ends
   std::unique_ptr<GlxPageWindow> gl_;  // when set, it shows the pages instead
   FramePacer pacer_;                   // in steady_clock ticks
   std::unique_ptr<FrameRateLine> frameRate_;

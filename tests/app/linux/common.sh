@@ -192,12 +192,12 @@ wait_for_frames() {
 # renderer_as_asked PID: the program draws through the renderer KORVANE_RENDERER names.
 renderer_as_asked() { expect_renderer "$1" "${KORVANE_RENDERER:-software}"; }
 
-# expect_renderer PID RENDERER: an OpenGL driver in the process for accelerated,
-# no OpenGL library at all for software. (Without a GPU the program's own choice
-# is software.)
+# expect_renderer PID RENDERER: an OpenGL driver in the process for accelerated
+# (OpenGL starts in the background: in time), no OpenGL library at all for
+# software. (Without a GPU the program's own choice is software.)
 expect_renderer() {
   if [ "$2" = accelerated ]; then
-    draws_through_gl "$1" || fail "no OpenGL driver in the program: $(cat "$WORK/stderr" 2>/dev/null)"
+    wait_until "no OpenGL driver in the program" driver_mapped "$1"
   else
     ! draws_through_gl "$1" || fail "an OpenGL driver in the program"
     ! grep -q '/libGL' "/proc/$1/maps" 2>/dev/null || fail "OpenGL's libraries loaded in the program"
@@ -205,6 +205,33 @@ expect_renderer() {
 }
 
 draws_through_gl() { grep -q '/dri/[^/]*_dri\.so' "/proc/$1/maps" 2>/dev/null; }
+
+driver_mapped() {
+  draws_through_gl "$1" && return
+  SEEN=$(cat "$WORK/stderr" 2>/dev/null)
+  return 1
+}
+
+# maps_segment PID BYTES: the process maps a shared-memory segment of that size.
+maps_segment() {
+  local range path rest size=$((($2 + 4095) / 4096 * 4096))
+  while read -r range _ _ _ _ path rest; do
+    [[ $path == /SYSV* ]] || continue
+    [ $((16#${range#*-} - 16#${range%-*})) != "$size" ] || return 0
+  done <"/proc/$1/maps"
+  return 1
+}
+
+# start_held_gl ARGS...: start_program with OpenGL's start held in the driver
+# (gl-start-held) until $WORK/gate goes, and waits until it is held.
+start_held_gl() {
+  [ "${KORVANE_RENDERER:-}" = accelerated ] || fail "OpenGL's start is held only where it is asked for"
+  touch "$WORK/gate"
+  rm -f "$WORK/held"
+  LD_PRELOAD="$GL_START_HELD" KORVANE_TEST_GL_GATE="$WORK/gate" KORVANE_TEST_GL_REACHED="$WORK/held" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" start_program "$@"
+  wait_until "OpenGL's start did not come to its context" test -e "$WORK/held"
+}
 
 # probe_screen RENDERER PROBE-ARGS...: the hash of the whole screen with our
 # fixed page shown through that renderer by page-probe.
@@ -216,6 +243,9 @@ probe_screen() {
   PROGRAM=$!
   wait_until "the probe shows no page ($renderer)" grep -q shown "$WORK/probe"
   expect_renderer "$PROGRAM" "$renderer"
+  # The screen once OpenGL has taken over from shared memory.
+  [ "$renderer" != accelerated ] || grep -q "shown through OpenGL" "$WORK/probe" ||
+    fail "the probe's page is not shown through OpenGL: $(cat "$WORK/probe" "$WORK/stderr")"
   "$XPROBE" hash "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
   kill -TERM "$PROGRAM"
   wait_for_exit "$PROGRAM"

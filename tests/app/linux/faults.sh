@@ -169,6 +169,30 @@ case "$case_name" in
       [ "$STATUS" = 0 ] || fail "exit status $STATUS after the window went ($delay s)"
     done
     ;;
+  hack-ended-while-gl-starts)
+    # OpenGL's start held in the driver while the hack's end comes: the window
+    # destroyed and the start let go after it (its calls then find no window),
+    # or still held, as a stuck driver would; a quit signal with it held. The
+    # hack ends as it does otherwise, no X error fatal.
+    for ending in destroyed-let-go destroyed-held sigterm-held; do
+      start_host 640 480
+      start_held_gl -window-id "$HOST"
+      wait_until "$ending: the page does not show while OpenGL starts" page_shows "$HOST" 240
+      if [ "$ending" = sigterm-held ]; then
+        kill -TERM "$PROGRAM"
+        expected=143
+      else
+        xdotool windowkill "$HOST" 2>/dev/null || kill "$HOST_PID"
+        wait_until "$ending: the window is still there" window_gone "$HOST"
+        expected=0
+      fi
+      [ "$ending" != destroyed-let-go ] || rm "$WORK/gate"
+      wait_for_exit "$PROGRAM"
+      [ "$STATUS" = "$expected" ] || fail "$ending: exit status $STATUS"
+      ! grep -q "X Error" "$WORK/stderr" || fail "$ending: $(cat "$WORK/stderr")"
+      kill "$HOST_PID" 2>/dev/null || true
+    done
+    ;;
   hack-x-server-gone)
     # The display going away must end the hack, not leave it hanging.
     start_hack -root

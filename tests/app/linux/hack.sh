@@ -16,6 +16,9 @@ esac
 page_beside_bars() { lit_none 0 0 133 100 && lit_none 267 0 133 100 && page_shows "$HOST" 50; }
 page_between_bars_above_below() { lit_none 0 0 100 112 && lit_none 0 188 100 112 && page_shows "$HOST" 150; }
 
+# image_freed BYTES: the hack maps no shared image of that size.
+image_freed() { ! maps_segment "$PROGRAM" "$1"; }
+
 # killed_by SIGNAL: the status of a process that signal ended.
 killed_by() { echo $((128 + $(kill -l "$1"))); }
 
@@ -110,6 +113,24 @@ case "$case_name" in
     expect_page_with_bars 320 60 1280 960
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
     ;;
+  gl-takes-over)
+    # While OpenGL starts (held in the driver), the page goes through shared
+    # memory, and follows the window's size; once OpenGL is ready it takes
+    # over at the size the window has by then: the shared image (133 x 100
+    # pixels, Mesa's own is the window's size) freed, frames going on, and
+    # nothing said.
+    start_host 640 480
+    start_held_gl -window-id "$HOST"
+    wait_until "no page through shared memory while OpenGL starts" page_shows "$HOST" 240
+    xdotool windowsize "$HOST" 400 100
+    wait_until "no page between black bars left and right through shared memory" page_beside_bars
+    ! image_freed $((133 * 100 * 4)) || fail "no shared image while OpenGL starts"
+    rm "$WORK/gate"
+    wait_until "the shared image is still there after OpenGL's start" image_freed $((133 * 100 * 4))
+    wait_for_changes "$HOST" 3
+    wait_until "no page between black bars left and right through OpenGL" page_beside_bars
+    [ -z "$(program_stderr)" ] || fail "stderr: $(program_stderr)"
+    ;;
   steps)
     # A step every 1/60 s. (Through OpenGL the hack leaves the swap interval
     # as the driver has it, which here waits for no blank: the pacer alone
@@ -155,6 +176,8 @@ case "$case_name" in
     wait_until "no frame" first_frame_shown
     expect_renderer "$PROGRAM" software
     wait_for_lit 0 0 400 300 3000
+    # Said when OpenGL's start, in the background, fails.
+    wait_until "the missing module is not told" grep -q "shared memory instead$" "$WORK/stderr"
     [ "$(grep -c "^korvane: the OpenGL module cannot be loaded (.*korvane-glx.so.*): shared memory instead$" \
       "$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
     [ "$(grep -vc "first frame shown" "$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"

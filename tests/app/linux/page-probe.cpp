@@ -3,7 +3,9 @@
 // pixel differs from its neighbours, so a column or row shown one off shows.
 //   page-probe run           full screen, through the saver's presenter
 //   page-probe hack WINDOW   in that X window (0: the root), through the hack's
-// It presents until SIGTERM or SIGINT, and prints "shown" once the page is up.
+// It presents until SIGTERM or SIGINT, and prints "shown through OpenGL" or
+// "shown through shared memory" once OpenGL's start has ended and the way that
+// stays has shown the page.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -34,22 +36,25 @@ struct TestPage {
 };
 
 // Once a few pages have gone, the first has surely reached the screen.
-void Shown(int& presents) {
+void Shown(int& presents, const char* line) {
   if (++presents == 3) {
-    std::puts("shown");
+    std::puts(line);
     std::fflush(stdout);
   }
 }
 
 // Takes the window's events, then shows the page, until a quit signal.
 void Present(const TestPage& page, desktop::X11Connection& x, desktop::X11WindowPresenter& screen) {
-  for (int presents = 0; !desktop::QuitSignalled(); Shown(presents)) {
+  for (int presents = 0; !desktop::QuitSignalled();) {
     while (XPending(x.Display())) {
       XEvent event;
       XNextEvent(x.Display(), &event);
       screen.TakeEvent(event);
     }
     screen.Present(page.View(), page.palette);
+    if (!screen.OpenGlStarting()) {
+      Shown(presents, screen.OpenGlShows() ? "shown through OpenGL" : "shown through shared memory");
+    }
   }
 }
 
