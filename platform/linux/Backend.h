@@ -5,8 +5,10 @@
 //  [x] a border-less full-screen SDL window on the first monitor
 //  [x] the other monitors black, those SDL can place a window on
 //  [x] the page at the largest whole multiple that keeps it large (PlacePage)
-//  [x] no GPU, X11: scaled in one pass into an MIT-SHM image of ours
-//  [x] no GPU, other drivers or visuals: scaled into SDL's window surface
+//  [x] no GPU, X11: scaled in one pass into an MIT-SHM image of ours, in
+//      pixels of four bytes or two (15- and 16-bit displays)
+//  [x] no GPU, other drivers or visuals (colour maps, three-byte pixels):
+//      scaled into SDL's window surface
 //  [x] a GPU: the page uploaded at its own size, scaled by the GPU
 //  [x] the GPU's nearest sampling picks the page pixels our scaling picks
 //      (GpuSampling): the same screen either way
@@ -40,8 +42,10 @@
 //  [x] the same KORVANE_RENDERER; shared memory where the visual has no GL
 //  [x] OpenGL in a module of its own (korvane-glx.so), loaded only when the
 //      GPU's way is tried; shared memory without it
-//  [ ] a GPU on a window of other than 32-bit pixels: it still ends with the
-//      message below, though OpenGL could draw there
+//  [x] a GPU on a 15- or 16-bit window: OpenGL there too, though llvmpipe
+//      puts some colours a step from those shared memory rounds to
+//  [ ] a GPU on a window of other than 16- or 32-bit pixels: it still ends
+//      with the message below, though OpenGL could draw there
 //  [x] the end on a quit signal, the window's destruction, or the close button
 //      of a window of its own
 //  [x] a window of its own with class, machine, process and icon; 'q', Escape
@@ -49,8 +53,11 @@
 //  [x] -fps: the frame rate and the load over the shown picture, in the
 //      built-in glyphs, through shared memory and OpenGL alike
 //  [x] no input reaches the form: the daemon owns it
-//  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
-//      a message (run mode takes SDL's surface for them)
+//  [x] true- or direct-colour windows of 32-bit pixels or of 16-bit ones (15-
+//      and 16-bit displays), -fps included, the scaling there in the baseline
+//      loops only
+//  [ ] windows of other pixels (colours through a map, three bytes): it ends
+//      with a message (run mode takes SDL's surface for them)
 // Speed dialog
 //  [x] GTK, laid out from the form design
 //  [x] in a module of its own (korvane-gtk.so), loaded only for the dialog

@@ -14,7 +14,7 @@ namespace desktop {
 class SdlX11Output : public SdlPageOutput {
  public:
   // xWindow: the window's X id on x. Throws std::runtime_error when its visual
-  // has no 32-bit pixels.
+  // has no true-colour pixels of 16 or 32 bits.
   SdlX11Output(SDL_Window* window, _XDisplay* x, WindowHandle xWindow);
 
   bool Prepare(const PageView& page, const TPaletteEntries& palette) override;
