@@ -1,6 +1,7 @@
-// Presentation: one 8-bit page to 32-bit pixels through the palette, and
-// scaled onto screens of common sizes in the same pass, each beside a plain
-// copy of the bytes it writes and beside SDL's own ways of doing the same.
+// Presentation: one 8-bit page to 32-bit pixels (and 16-bit ones) through the
+// palette, and scaled onto screens of common sizes in the same pass, each
+// beside a plain copy of the bytes it writes and beside SDL's own ways of
+// doing the same.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -97,6 +98,32 @@ BENCHMARK(BM_PresentScale)
     ->ArgsProduct({{1920}, {1080}, {0, 1}})
     ->ArgsProduct({{1366}, {768}, {0, 1}})
     ->ArgsProduct({{2560}, {1440}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same into two-byte pixels, as on a 16-bit display (baseline loops only).
+// args: screen width, height.
+void BM_PresentScale16(benchmark::State& state) {
+  const auto screenWidth = int32_t(state.range(0)), screenHeight = int32_t(state.range(1));
+  const std::vector<uint8_t> page = TestPage();
+  const TPaletteEntries palette = TestPalette();
+  const PixelFormat rgb565{0xF800u, 0x7E0u, 0x1Fu, 2};
+  std::vector<uint16_t> screen(size_t(screenWidth) * size_t(screenHeight));
+  const PagePlacement place = PlacePage(Width, Height, screenWidth, screenHeight);
+  PageScaler scaler;
+  for (auto _ : state) {
+    scaler.Scale(PageView{page.data(), Width, Height, Width}, ExpandPalette16(palette, rgb565), place, screen.data(),
+                 size_t(screenWidth) * sizeof(uint16_t));
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = double(place.Width) * place.Height;
+  state.SetBytesProcessed(int64_t(state.iterations()) * place.Width * place.Height * 2);
+}
+BENCHMARK(BM_PresentScale16)
+    ->ArgNames({"w", "h"})
+    ->Args({1280, 1024})
+    ->Args({1920, 1080})
+    ->Args({1366, 768})
+    ->Args({2560, 1440})
     ->Unit(benchmark::kMicrosecond);
 
 // What a user of SDL gets without us: an INDEX8 surface blitted to ARGB8888.

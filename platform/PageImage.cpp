@@ -55,10 +55,20 @@ PixelPalette ExpandPalette(const TPaletteEntries& palette, const PixelLayout& la
   return colours;
 }
 
+PixelPalette16 ExpandPalette16(const TPaletteEntries& palette, const PixelFormat& format) {
+  PixelPalette16 colours;
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const TPaletteEntry& e = palette[i];
+    colours[i] = uint16_t(format.FromRgb(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue));
+  }
+  return colours;
+}
+
 namespace {
 
-uint32_t* RowAt(uint32_t* out, size_t pitch, int32_t y) {
-  return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + size_t(y) * pitch);
+template <typename Pixel>
+Pixel* RowAt(Pixel* out, size_t pitch, int32_t y) {
+  return reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(out) + size_t(y) * pitch);
 }
 
 bool& BaselineOnly() {
@@ -77,35 +87,45 @@ PaletteLookup::PaletteLookup(const PixelPalette& colours) : table(colours.data()
 
 namespace {
 
+// The baseline loops, for pixels of any size.
 // One load of the index, one of the table, one store: the plain loop is what
 // the compiler schedules best. __restrict: stores into the output could
 // otherwise alias the table, which makes the compiler reload it.
-void ExpandRow(const PaletteLookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
-               int32_t width) {
-#ifdef KORVANE_WIDE_LOOPS
-  if (lookup.wide) return avx512::ExpandRow(lookup, source, target, width);
-#endif
-  const uint32_t* __restrict table = lookup.table;
+template <typename Pixel>
+void PlainExpandRow(const Pixel* __restrict table, const uint8_t* __restrict source, Pixel* __restrict target,
+                    int32_t width) {
 #pragma GCC unroll 8
   for (int32_t x = 0; x < width; ++x) target[x] = table[source[x]];
 }
 
 // Every page pixel twice side by side.
-void ExpandRowTwice(const PaletteLookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
-                    int32_t width) {
-#ifdef KORVANE_WIDE_LOOPS
-  if (lookup.wide) return avx512::ExpandRowTwice(lookup, source, target, width);
-#endif
-  const uint32_t* __restrict table = lookup.table;
+template <typename Pixel>
+void PlainExpandRowTwice(const Pixel* __restrict table, const uint8_t* __restrict source, Pixel* __restrict target,
+                         int32_t width) {
   for (int32_t x = 0; x < width; ++x) target[2 * x] = target[2 * x + 1] = table[source[x]];
 }
 
-void ExpandRowTimes(const PaletteLookup& lookup, const uint8_t* __restrict source, uint32_t* __restrict target,
-                    int32_t width, int32_t times) {
+template <typename Pixel>
+void PlainExpandRowTimes(const Pixel* __restrict table, const uint8_t* __restrict source, Pixel* __restrict target,
+                         int32_t width, int32_t times) {
   for (int32_t x = 0; x < width; ++x) {
-    const uint32_t colour = lookup.table[source[x]];
+    const Pixel colour = table[source[x]];
     std::fill_n(target + size_t(x) * size_t(times), times, colour);
   }
+}
+
+// A row through the palette spread over the placement's width.
+template <typename Pixel>
+void PlainSpread(const Pixel* __restrict row, const int32_t* __restrict columns, Pixel* __restrict target,
+                 int32_t width) {
+  for (int32_t x = 0; x < width; ++x) target[x] = row[columns[x]];
+}
+
+void ExpandRow(const PaletteLookup& lookup, const uint8_t* source, uint32_t* target, int32_t width) {
+#ifdef KORVANE_WIDE_LOOPS
+  if (lookup.wide) return avx512::ExpandRow(lookup, source, target, width);
+#endif
+  PlainExpandRow(lookup.table, source, target, width);
 }
 
 }  // namespace
@@ -147,37 +167,67 @@ void PageScaler::Prepare(const PageView& page, const PagePlacement& placement) {
     columns_[size_t(x)] = column;
     offsets_[size_t(x)] = column - groupFirsts_[size_t(x / 16)];
   }
-  // Room for a whole group read from the last page pixels.
-  row_.resize(size_t(std::max(page.Width, 0)) + 16);
 }
 
 namespace {
-// A row through the palette spread over the placement's width.
-void Spread(const PaletteLookup& lookup, bool enlarged, const uint32_t* __restrict row,
-            const int32_t* __restrict columns, const int32_t* __restrict firsts, const int32_t* __restrict offsets,
-            uint32_t* __restrict target, int32_t width) {
+
+// The loops for four-byte pixels: the widest the processor has.
+struct Rows32 {
+  const PaletteLookup& lookup;
+  const uint32_t* Table() const { return lookup.table; }
+  // Whether the spread serves any enlargement, whole or not.
+  bool SpreadsEnlargements() const { return lookup.wide; }
+  void Expand(const uint8_t* source, uint32_t* target, int32_t width) const {
+    ExpandRow(lookup, source, target, width);
+  }
+  void ExpandTwice(const uint8_t* source, uint32_t* target, int32_t width) const {
 #ifdef KORVANE_WIDE_LOOPS
-  if (lookup.wide && enlarged) return avx512::Spread(row, firsts, offsets, target, width);
-#else
-  (void)lookup;
-  (void)enlarged;
-  (void)firsts;
-  (void)offsets;
+    if (lookup.wide) return avx512::ExpandRowTwice(lookup, source, target, width);
 #endif
-  for (int32_t x = 0; x < width; ++x) target[x] = row[columns[x]];
-}
+    PlainExpandRowTwice(lookup.table, source, target, width);
+  }
+  void Spread(bool enlarged, const uint32_t* row, const int32_t* columns, const int32_t* firsts, const int32_t* offsets,
+              uint32_t* target, int32_t width) const {
+#ifdef KORVANE_WIDE_LOOPS
+    if (lookup.wide && enlarged) return avx512::Spread(row, firsts, offsets, target, width);
+#else
+    (void)enlarged;
+    (void)firsts;
+    (void)offsets;
+#endif
+    PlainSpread(row, columns, target, width);
+  }
+};
+
+// The loops for two-byte pixels: the baseline ones.
+struct Rows16 {
+  const uint16_t* table;
+  const uint16_t* Table() const { return table; }
+  bool SpreadsEnlargements() const { return false; }
+  void Expand(const uint8_t* source, uint16_t* target, int32_t width) const {
+    PlainExpandRow(table, source, target, width);
+  }
+  void ExpandTwice(const uint8_t* source, uint16_t* target, int32_t width) const {
+    PlainExpandRowTwice(table, source, target, width);
+  }
+  void Spread(bool, const uint16_t* row, const int32_t* columns, const int32_t*, const int32_t*, uint16_t* target,
+              int32_t width) const {
+    PlainSpread(row, columns, target, width);
+  }
+};
+
 }  // namespace
 
-void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const PagePlacement& placement,
-                       uint32_t* area, size_t areaPitch) {
-  if (placement.Width <= 0 || placement.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
-  Prepare(page, placement);
-  const PaletteLookup lookup(colours);
-  const size_t rowBytes = size_t(placement.Width) * sizeof(uint32_t);
+template <typename Rows, typename Pixel>
+void PageScaler::ScaleRows(const Rows& rows, const PageView& page, const PagePlacement& placement, Pixel* area,
+                           size_t areaPitch, std::vector<Pixel>& row) {
+  // Room for a whole group read from the last page pixels.
+  row.resize(size_t(page.Width) + 16);
+  const size_t rowBytes = size_t(placement.Width) * sizeof(Pixel);
   int32_t lastSource = -1;
-  uint32_t* last = nullptr;
+  Pixel* last = nullptr;
   for (int32_t y = 0; y < placement.Height; ++y) {
-    uint32_t* target = RowAt(area, areaPitch, placement.Y + y) + placement.X;
+    Pixel* target = RowAt(area, areaPitch, placement.Y + y) + placement.X;
     const int32_t sourceRow = int32_t(int64_t(y) * page.Height / placement.Height);
     // A page row shown on several screen rows is worked out once, then copied.
     if (sourceRow == lastSource) {
@@ -187,27 +237,42 @@ void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const 
     const uint8_t* source = page.Pixels + size_t(sourceRow) * size_t(page.Pitch);
     switch (wholeScale_) {
       case 1:
-        ExpandRow(lookup, source, target, page.Width);
+        rows.Expand(source, target, page.Width);
         break;
       case 2:
-        ExpandRowTwice(lookup, source, target, page.Width);
+        rows.ExpandTwice(source, target, page.Width);
         break;
       default:
-        if (!lookup.wide) {
-          ExpandRowTimes(lookup, source, target, page.Width, wholeScale_);
+        if (!rows.SpreadsEnlargements()) {
+          PlainExpandRowTimes(rows.Table(), source, target, page.Width, wholeScale_);
           break;
         }
         // The wide spread serves any enlargement.
         [[fallthrough]];
       case 0:
-        ExpandRow(lookup, source, row_.data(), page.Width);
-        Spread(lookup, placement.Width >= page.Width, row_.data(), columns_.data(), groupFirsts_.data(),
-               offsets_.data(), target, placement.Width);
+        rows.Expand(source, row.data(), page.Width);
+        rows.Spread(placement.Width >= page.Width, row.data(), columns_.data(), groupFirsts_.data(), offsets_.data(),
+                    target, placement.Width);
         break;
     }
     lastSource = sourceRow;
     last = target;
   }
+}
+
+void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const PagePlacement& placement,
+                       uint32_t* area, size_t areaPitch) {
+  if (placement.Width <= 0 || placement.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
+  Prepare(page, placement);
+  const PaletteLookup lookup(colours);
+  ScaleRows(Rows32{lookup}, page, placement, area, areaPitch, row_);
+}
+
+void PageScaler::Scale(const PageView& page, const PixelPalette16& colours, const PagePlacement& placement,
+                       uint16_t* area, size_t areaPitch) {
+  if (placement.Width <= 0 || placement.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
+  Prepare(page, placement);
+  ScaleRows(Rows16{colours.data()}, page, placement, area, areaPitch, row16_);
 }
 
 void ScalePage(const PageView& page, const PixelPalette& colours, const PagePlacement& placement, uint32_t* area,

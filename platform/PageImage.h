@@ -1,5 +1,6 @@
-// Turning an 8-bit page into the 32-bit pixels a desktop shows: through the
-// palette, and scaled into an area with its aspect kept.
+// Turning an 8-bit page into the pixels a desktop shows (32 bits, or 16 on a
+// 15- or 16-bit display): through the palette, and scaled into an area with
+// its aspect kept.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/Palette.h"
+#include "platform/PixelFormat.h"
 #include "platform/Presenter.h"
 
 // Where the page lands in an area, centred.
@@ -41,6 +43,9 @@ struct PixelLayout {
 // The palette as pixels; by default opaque 0xAARRGGBB.
 using PixelPalette = std::array<uint32_t, 256>;
 PixelPalette ExpandPalette(const TPaletteEntries& palette, const PixelLayout& layout = {});
+// The palette as the two-byte pixels of a format of two bytes.
+using PixelPalette16 = std::array<uint16_t, 256>;
+PixelPalette16 ExpandPalette16(const TPaletteEntries& palette, const PixelFormat& format);
 
 // Whether the loops below use the processor's widest instructions (AVX-512
 // VBMI, looked for at run time); the baseline instruction set serves all others.
@@ -59,9 +64,16 @@ class PageScaler {
   // written. areaPitch is in bytes.
   void Scale(const PageView& page, const PixelPalette& colours, const PagePlacement& placement, uint32_t* area,
              size_t areaPitch);
+  // The same in two-byte pixels, with the baseline loops.
+  void Scale(const PageView& page, const PixelPalette16& colours, const PagePlacement& placement, uint16_t* area,
+             size_t areaPitch);
 
  private:
   void Prepare(const PageView& page, const PagePlacement& placement);
+  // The rows for pixels of one size, through the loops rows has for them.
+  template <typename Rows, typename Pixel>
+  void ScaleRows(const Rows& rows, const PageView& page, const PagePlacement& placement, Pixel* area, size_t areaPitch,
+                 std::vector<Pixel>& row);
   int32_t pageWidth_ = 0, pageHeight_ = 0;
   PagePlacement placement_;
   int32_t wholeScale_ = 0;  // the placement's scale when it is a whole number, else 0
@@ -71,6 +83,7 @@ class PageScaler {
   std::vector<int32_t> offsets_;
   std::vector<int32_t> groupFirsts_;
   std::vector<uint32_t> row_;  // one page row through the palette
+  std::vector<uint16_t> row16_;
 };
 
 // The same, once: for tests and callers that scale rarely.

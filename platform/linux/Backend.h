@@ -45,8 +45,10 @@
 //  [x] OpenGL made ready on a thread and connection of its own (GlxStart):
 //      the first frames through shared memory, OpenGL from the start of a
 //      frame once it is ready, at the size the window has by then
-//  [ ] a GPU on a window of other than 32-bit pixels: it still ends with the
-//      message below, though OpenGL could draw there
+//  [x] a GPU on a 15- or 16-bit window: OpenGL there too, though llvmpipe
+//      puts some colours a step from those shared memory rounds to
+//  [ ] a GPU on a window of other than 16- or 32-bit pixels: it still ends
+//      with the message below, though OpenGL could draw there
 //  [x] the hack's end on a quit signal, the window's destruction, or the close
 //      button of a window of its own
 //  [x] a window of its own with class, machine, process and icon; 'q', Escape
@@ -54,8 +56,11 @@
 //  [x] -fps: the frame rate and the load over the shown picture, in the
 //      built-in glyphs, through shared memory and OpenGL alike
 //  [x] no input reaches the form: the daemon owns it
-//  [ ] windows of other than 32-bit true- or direct-colour pixels: it ends with
-//      a message, in both modes
+//  [x] true- or direct-colour windows of 32-bit pixels or of 16-bit ones (15-
+//      and 16-bit displays), -fps included, the scaling there in the baseline
+//      loops only
+//  [ ] windows of other pixels (colours through a map, three bytes): it ends
+//      with a message, in both modes
 // Speed dialog
 //  [x] GTK, laid out from the form design
 //  [x] in a module of its own (korvane-gtk.so), loaded only for the dialog

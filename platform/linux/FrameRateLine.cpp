@@ -62,13 +62,12 @@ void FrameRateLine::BoxSize(int32_t& width, int32_t& height) {
   height = lines * LineHeight + 2 * Margin;
 }
 
-void FrameRateLine::Draw(uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
+template <typename Pixel>
+void FrameRateLine::DrawIn(Pixel* pixels, size_t pitch, int32_t width, int32_t height, Pixel black, Pixel white) {
   if (text_.empty()) return;
-  const uint32_t black = layout.Fill;
-  const uint32_t white = ~uint32_t(0);
-  const auto put = [&](int32_t x, int32_t y, uint32_t colour) {
+  const auto put = [&](int32_t x, int32_t y, Pixel colour) {
     if (x >= 0 && y >= 0 && x < width && y < height) {
-      reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * pitch)[x] = colour;
+      reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(pixels) + size_t(y) * pitch)[x] = colour;
     }
   };
 
@@ -94,6 +93,14 @@ void FrameRateLine::Draw(uint32_t* pixels, size_t pitch, int32_t width, int32_t 
         if (glyph.Bits[size_t(y * glyph.Width + x)]) put(left + x, baseline - glyph.Top + y, white);
     pen64 += glyph.Advance64;
   }
+}
+
+void FrameRateLine::Draw(uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
+  DrawIn(pixels, pitch, width, height, layout.Fill, ~uint32_t(0));
+}
+
+void FrameRateLine::Draw(uint16_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelFormat& format) {
+  DrawIn(pixels, pitch, width, height, uint16_t(format.FromRgb(0)), uint16_t(format.FromRgb(0xFFFFFF)));
 }
 
 }  // namespace desktop

@@ -24,11 +24,15 @@ class FrameRateLine {
   const std::string& Text() const { return text_; }
   // The text, white on a black box, over 32-bit pixels (pitch in bytes).
   void Draw(uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout);
+  // The same over two-byte pixels of that format.
+  void Draw(uint16_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelFormat& format);
   // The box's size, which Draw puts in the lower left; 0 x 0 without text.
   void BoxSize(int32_t& width, int32_t& height);
 
  private:
   const GlyphMask& Glyph(char character);
+  template <typename Pixel>
+  void DrawIn(Pixel* pixels, size_t pitch, int32_t width, int32_t height, Pixel black, Pixel white);
 
   GlyphSource& glyphs_;
   std::map<char, GlyphMask> masks_;

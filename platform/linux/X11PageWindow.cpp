@@ -6,10 +6,13 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <bit>
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
+#include "platform/linux/FrameRateLine.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ErrorTrap.h"
 
@@ -44,7 +47,7 @@ struct X11PageWindow::Image {
   XShmSegmentInfo segment{};
   bool shared = false;
   int copies = 0;  // shared puts the server has not reported done (a repaint adds one)
-  std::vector<uint32_t> own;
+  std::unique_ptr<std::byte[]> own;
 
   Image(::Display* display, Visual* visual, int depth, int32_t width, int32_t height) : display(display) {
     if (XShmQueryExtension(display)) Share(visual, depth, width, height);
@@ -52,8 +55,10 @@ struct X11PageWindow::Image {
     image =
         XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
     if (!image) throw std::runtime_error("cannot make an image for the window");
-    own.resize(size_t(image->bytes_per_line) / 4 * size_t(height));
-    image->data = reinterpret_cast<char*>(own.data());
+    // Written in our own byte order: Xlib turns it round for a server of the other.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    own.reset(new std::byte[size_t(image->bytes_per_line) * size_t(height)]);
+    image->data = reinterpret_cast<char*>(own.get());
   }
 
   // A remote server cannot reach our memory: the attach fails there, and the
@@ -91,7 +96,10 @@ struct X11PageWindow::Image {
     XDestroyImage(image);
   }
 
-  uint32_t* Pixels() const { return reinterpret_cast<uint32_t*>(image->data); }
+  template <typename Pixel>
+  Pixel* Pixels() const {
+    return reinterpret_cast<Pixel*>(image->data);
+  }
   size_t Pitch() const { return size_t(image->bytes_per_line); }
 };
 
@@ -105,18 +113,22 @@ X11PageWindow::X11PageWindow(::Display* display, WindowHandle window)
   // Toolkits make windows DirectColor where they can (for gamma ramps), with a
   // linear colour map: the same pixels as true colour.
   const bool colours = visual->c_class == TrueColor || visual->c_class == DirectColor;
-  if (!colours || BitsPerPixel(display_, attributes.depth) != 32) {
-    throw std::runtime_error("the window's pixels are not 32-bit true colour, which is all it is drawn with");
+  const int bits = BitsPerPixel(display_, attributes.depth);
+  format_ =
+      PixelFormat{uint32_t(visual->red_mask), uint32_t(visual->green_mask), uint32_t(visual->blue_mask), bits / 8};
+  // Pixels of three bytes (24 bits packed) are too rare to be worth loops of their own.
+  if (!colours || bits % 8 != 0 || !format_.Supported()) {
+    throw std::runtime_error("the window's pixels (depth " + std::to_string(attributes.depth) +
+                             ") are not true colour of 16 or 32 bits, which is all it is drawn in");
   }
   visual_ = visual;
   depth_ = attributes.depth;
-  layout_ =
-      PixelLayout::FromMasks(uint32_t(visual->red_mask), uint32_t(visual->green_mask), uint32_t(visual->blue_mask));
+  layout_ = PixelLayout::FromMasks(format_.RedMask, format_.GreenMask, format_.BlueMask);
   width_ = attributes.width;
   height_ = attributes.height;
   if (XShmQueryExtension(display_)) completionType_ = XShmGetEventBase(display_) + ShmCompletion;
   XGCValues values{};
-  values.foreground = layout_.Fill;  // black
+  values.foreground = format_.BytesPerPixel == 2 ? format_.FromRgb(0) : layout_.Fill;  // black
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, ::Window(window_), GCForeground | GCGraphicsExposures, &values);
 }
@@ -178,7 +190,7 @@ void X11PageWindow::WaitForCopy() {
   image_->copies = 0;
 }
 
-bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette) {
+bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette, FrameRateLine* frameRate) {
   if (gone_) return false;
   const PagePlacement placement = PlacePage(page.Width, page.Height, width_, height_);
   if (placement.Width <= 0 || placement.Height <= 0) return false;
@@ -193,14 +205,17 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   }
   // The server may still be reading the last page from shared memory.
   WaitForCopy();
-  scaler_.Scale(page, ExpandPalette(palette, layout_), PagePlacement{0, 0, placement.Width, placement.Height},
-                image_->Pixels(), image_->Pitch());
+  const PagePlacement whole{0, 0, placement.Width, placement.Height};
+  if (format_.BytesPerPixel == 2) {
+    auto* pixels = image_->Pixels<uint16_t>();
+    scaler_.Scale(page, ExpandPalette16(palette, format_), whole, pixels, image_->Pitch());
+    if (frameRate) frameRate->Draw(pixels, image_->Pitch(), placement.Width, placement.Height, format_);
+  } else {
+    auto* pixels = image_->Pixels<uint32_t>();
+    scaler_.Scale(page, ExpandPalette(palette, layout_), whole, pixels, image_->Pitch());
+    if (frameRate) frameRate->Draw(pixels, image_->Pitch(), placement.Width, placement.Height, layout_);
+  }
   return true;
-}
-
-void X11PageWindow::DrawOver(const std::function<void(uint32_t* pixels, size_t pitch, int32_t width, int32_t height,
-                                                      const PixelLayout& layout)>& draw) {
-  if (image_) draw(image_->Pixels(), image_->Pitch(), image_->image->width, image_->image->height, layout_);
 }
 
 void X11PageWindow::Show() {

@@ -1,5 +1,6 @@
 // Pages into an X window in one pass: the page through the palette and scaled
-// (PlacePage) straight into an image of the page's size on the screen, which
+// (PlacePage) straight into an image of the page's size on the screen, in the
+// window's own pixels (32 bits, or 16 on a 15- or 16-bit display), which
 // goes to the server through shared memory (MIT-SHM) where the server can
 // attach it, else through the connection. The black bars beside the page are
 // drawn by the server, only when the size changes or the window is exposed.
@@ -8,11 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "platform/OsServices.h"
 #include "platform/PageImage.h"
+#include "platform/PixelFormat.h"
 #include "platform/Presenter.h"
 
 struct _XDisplay;
@@ -20,9 +21,11 @@ union _XEvent;
 
 namespace desktop {
 
+class FrameRateLine;
+
 class X11PageWindow {
  public:
-  // Throws when the window's visual has no 32-bit true- or direct-colour pixels.
+  // Throws when the window's visual has no true- or direct-colour pixels of 16 or 32 bits.
   X11PageWindow(_XDisplay* display, WindowHandle window);
   // Waits until the server has done with every request: the window may go next.
   ~X11PageWindow();
@@ -36,12 +39,10 @@ class X11PageWindow {
   // Takes the server's report of a finished shared copy; false for other events.
   bool TakeEvent(const _XEvent& event);
 
-  // Scales the page into the image, once the server has done reading the last one.
-  // False when there is nothing to show it on.
-  bool Prepare(const PageView& page, const TPaletteEntries& palette);
-  // Lets draw paint over the picture Prepare made (pitch in bytes), before Show sends it.
-  void DrawOver(const std::function<void(uint32_t* pixels, size_t pitch, int32_t width, int32_t height,
-                                         const PixelLayout& layout)>& draw);
+  // Scales the page into the image, once the server has done reading the last one,
+  // with the frame-rate line over it when one is given. False when there is
+  // nothing to show it on.
+  bool Prepare(const PageView& page, const TPaletteEntries& palette, FrameRateLine* frameRate = nullptr);
   // Sends what Prepare made, with the bars when they are due.
   void Show();
   // Shows the last page and the bars again, as they were.
@@ -70,6 +71,8 @@ class X11PageWindow {
   void* gc_;
   void* visual_;
   int depth_ = 0;
+  // The pixels' size and where their colours go; layout_ for pixels of four bytes.
+  PixelFormat format_;
   PixelLayout layout_;
   int completionType_ = -1;  // of the server's reports of finished shared copies
   int32_t width_ = 0, height_ = 0;

@@ -84,12 +84,8 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   // page, or gone): the frame loop would spin otherwise.
   // The frame-rate line over the picture as it is shown, so that the page
   // stays the scene's alone.
-  const bool prepared = gl_ ? gl_->Prepare(page, palette, frameRate_.get()) : pages_.Prepare(page, palette);
-  if (prepared && frameRate_ && !gl_) {
-    pages_.DrawOver([this](uint32_t* pixels, size_t pitch, int32_t width, int32_t height, const PixelLayout& layout) {
-      frameRate_->Draw(pixels, pitch, width, height, layout);
-    });
-  }
+  const bool prepared =
+      gl_ ? gl_->Prepare(page, palette, frameRate_.get()) : pages_.Prepare(page, palette, frameRate_.get());
   const int64_t waitFrom = Now();
   const int64_t handOver = pacer_.HandOverAt(waitFrom);
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(handOver)));

@@ -66,9 +66,52 @@ TEST(ExpandPalette, LayoutOfOtherMasks) {
   EXPECT_EQ(ExpandPalette(palette, PixelLayout::FromMasks(0x3FF00000, 0x000FFC00, 0x000003FF))[7], 0xC4834158u);
 }
 
+struct NarrowCase {
+  const char* name;
+  PixelFormat format;
+  TPaletteEntry entry;
+  uint16_t pixel;
+  friend void PrintTo(const NarrowCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ExpandPalette16Test : public testing::TestWithParam<NarrowCase> {};
+
+// Each channel rounded to its width (0x34 of 255 is 13 of 63, 6 of 31), in its
+// place, and the flags byte nowhere.
+TEST_P(ExpandPalette16Test, ChannelsRoundedIntoTheFormatsPlaces) {
+  const NarrowCase& c = GetParam();
+  TPaletteEntries palette{};
+  palette[200] = c.entry;
+  const PixelPalette16 colours = ExpandPalette16(palette, c.format);
+  EXPECT_EQ(colours[200], c.pixel);
+  EXPECT_EQ(colours[0], 0u);
+}
+
+constexpr PixelFormat Rgb565{0xF800u, 0x7E0u, 0x1Fu, 2};
+constexpr PixelFormat Rgb555{0x7C00u, 0x3E0u, 0x1Fu, 2};
+constexpr PixelFormat Bgr565{0x1Fu, 0x7E0u, 0xF800u, 2};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ExpandPalette16Test,
+                         testing::Values(NarrowCase{"Rgb565", Rgb565, {0x12, 0x34, 0x56, 0x99}, 2 << 11 | 13 << 5 | 10},
+                                         NarrowCase{"Rgb555", Rgb555, {0x12, 0x34, 0x56, 0x99}, 2 << 10 | 6 << 5 | 10},
+                                         NarrowCase{"Bgr565", Bgr565, {0x12, 0x34, 0x56, 0x99}, 10 << 11 | 13 << 5 | 2},
+                                         NarrowCase{"WhiteRgb565", Rgb565, {0xFF, 0xFF, 0xFF, 0}, 0xFFFF},
+                                         NarrowCase{"WhiteRgb555", Rgb555, {0xFF, 0xFF, 0xFF, 0}, 0x7FFF},
+                                         // Red just under half a step rounds down; green and blue just over it, up.
+                                         NarrowCase{
+                                             "HalfStepsRgb565", Rgb565, {0x04, 0x03, 0x05, 0}, 0 << 11 | 1 << 5 | 1}),
+                         [](const testing::TestParamInfo<NarrowCase>& info) { return info.param.name; });
+
 PixelPalette Distinct() {
   PixelPalette colours{};
   for (uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | (i * 2654435761u >> 8);
+  return colours;
+}
+
+// An odd multiplier is one to one on 16 bits.
+PixelPalette16 Distinct16() {
+  PixelPalette16 colours{};
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = uint16_t(i * 0x9E37u);
   return colours;
 }
 
@@ -127,26 +170,24 @@ class ScaleTest : public testing::TestWithParam<std::tuple<ScaleCase, bool>> {
 
 // Against the plain definition: each screen pixel shows the page pixel its
 // place falls on, and nothing outside the placement is written.
-TEST_P(ScaleTest, NearestPixelInsideThePlacementOnly) {
-  const ScaleCase& c = std::get<0>(GetParam());
+template <typename Pixel, typename Colours>
+void ExpectNearestPixelInsideThePlacementOnly(const ScaleCase& c, const Colours& colours, Pixel untouched) {
   const int32_t pitch = c.pageWidth + 3;
   std::vector<uint8_t> page(size_t(pitch) * size_t(c.pageHeight));
   for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i * 151 + i / 7);
-  const PixelPalette colours = Distinct();
   const PagePlacement place = c.whole ? PlacePage(c.pageWidth, c.pageHeight, c.areaWidth, c.areaHeight)
                                       : FitPage(c.pageWidth, c.pageHeight, c.areaWidth, c.areaHeight);
   ASSERT_GT(place.Width, 0);
   const int32_t areaPitch = c.areaWidth + 5;  // in pixels, with some to spare
-  constexpr uint32_t untouched = 0x12345678u;
-  std::vector<uint32_t> area(size_t(areaPitch) * size_t(c.areaHeight), untouched);
+  std::vector<Pixel> area(size_t(areaPitch) * size_t(c.areaHeight), untouched);
   const PageView view{page.data(), c.pageWidth, c.pageHeight, pitch};
   PageScaler scaler;
   // Twice: what the scaler keeps from the first frame must not spoil the second.
-  scaler.Scale(view, colours, place, area.data(), size_t(areaPitch) * 4);
-  scaler.Scale(view, colours, place, area.data(), size_t(areaPitch) * 4);
+  scaler.Scale(view, colours, place, area.data(), size_t(areaPitch) * sizeof(Pixel));
+  scaler.Scale(view, colours, place, area.data(), size_t(areaPitch) * sizeof(Pixel));
   for (int32_t y = 0; y < c.areaHeight; ++y) {
     for (int32_t x = 0; x < areaPitch; ++x) {
-      const uint32_t shown = area[size_t(y) * size_t(areaPitch) + size_t(x)];
+      const Pixel shown = area[size_t(y) * size_t(areaPitch) + size_t(x)];
       const int32_t px = x - place.X, py = y - place.Y;
       if (px < 0 || py < 0 || px >= place.Width || py >= place.Height) {
         ASSERT_EQ(shown, untouched) << "outside at " << x << ", " << y;
@@ -158,22 +199,33 @@ TEST_P(ScaleTest, NearestPixelInsideThePlacementOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, ScaleTest,
-                         testing::Combine(testing::Values(ScaleCase{"Once", 640, 480, 800, 600, true},
-                                                          ScaleCase{"Twice", 640, 480, 1920, 1080, true},
-                                                          ScaleCase{"ThreeTimes", 640, 480, 2000, 1500, true},
-                                                          ScaleCase{"Fit1366", 640, 480, 1366, 768, true},
-                                                          ScaleCase{"FitWide", 640, 480, 1920, 1080, false},
-                                                          ScaleCase{"Smaller", 640, 480, 400, 100, true},
-                                                          // Rows that are no whole number of the wide loops' 64 pixels.
-                                                          ScaleCase{"OddTwice", 67, 13, 150, 30, true},
-                                                          ScaleCase{"OddFit", 67, 13, 151, 31, false},
-                                                          ScaleCase{"OddOnce", 67, 13, 67, 13, true}),
-                                          testing::Bool()),
+TEST_P(ScaleTest, NearestPixelInsideThePlacementOnly) {
+  ExpectNearestPixelInsideThePlacementOnly(std::get<0>(GetParam()), Distinct(), uint32_t(0x12345678u));
+}
+
+const ScaleCase Placements[] = {
+    ScaleCase{"Once", 640, 480, 800, 600, true}, ScaleCase{"Twice", 640, 480, 1920, 1080, true},
+    ScaleCase{"ThreeTimes", 640, 480, 2000, 1500, true}, ScaleCase{"Fit1366", 640, 480, 1366, 768, true},
+    ScaleCase{"FitWide", 640, 480, 1920, 1080, false}, ScaleCase{"Smaller", 640, 480, 400, 100, true},
+    // Rows that are no whole number of the wide loops' 64 pixels.
+    ScaleCase{"OddTwice", 67, 13, 150, 30, true}, ScaleCase{"OddFit", 67, 13, 151, 31, false},
+    ScaleCase{"OddOnce", 67, 13, 67, 13, true}};
+
+INSTANTIATE_TEST_SUITE_P(Placements, ScaleTest, testing::Combine(testing::ValuesIn(Placements), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<ScaleCase, bool>>& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "Baseline" : "Wide");
                          });
+
+// Two-byte pixels (a 15- or 16-bit display) have loops of their own.
+class Scale16Test : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(Scale16Test, NearestPixelInsideThePlacementOnly) {
+  ExpectNearestPixelInsideThePlacementOnly(GetParam(), Distinct16(), uint16_t(0x1234u));
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, Scale16Test, testing::ValuesIn(Placements),
+                         [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Loops, PixelLoops, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Baseline" : "Wide"; });

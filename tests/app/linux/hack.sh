@@ -3,12 +3,20 @@
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 take_case "$1"
+# CASE-depth-N: CASE on a display of that depth (16 and 15 bits in pixels of
+# two bytes, 8 through a colour map).
+depth=24
+if [[ $case_name == *-depth-* ]]; then
+  depth=${case_name##*-depth-}
+  case_name=${case_name%-depth-*}
+fi
+on_display() { start_display "$1" -screen 0 "$1x$depth" "${@:2}"; }
 case "$case_name" in
-  root-sharp-1080 | same-pixels-2x) start_display 1920x1080 ;;
-  same-pixels-3x) start_display 2560x1440 ;;
+  root-sharp-1080 | same-pixels-2x | page-colours) on_display 1920x1080 ;;
+  same-pixels-3x) on_display 2560x1440 ;;
   # A server without shared memory, as a remote one is to us.
-  no-shm) start_display 1024x768 -extension MIT-SHM ;;
-  *) start_display 1024x768 ;;
+  no-shm) on_display 1024x768 -extension MIT-SHM ;;
+  *) on_display 1024x768 ;;
 esac
 
 # The page in a window of 400 x 100 between black bars left and right; in one of
@@ -61,6 +69,31 @@ frame_rate_line_shown() {
   SEEN="$white white pixels"
   [ "$white" -ge 12 ]
 }
+
+# page_colours_shown ROOT: row 60 of the screen, the first page row of
+# page-probe's page shown twice over at 320, 60, holds the probe's palette entry
+# of each page column (entry i is i, 7 i, 255 - i), each channel within half a
+# step of the display's own (exactly at 24 bits).
+page_colours_shown() {
+  local tolerance=0 run colour length entry x=0 i
+  [ "$depth" = 24 ] || tolerance=4
+  for run in $("$XPROBE" row "$1" 60); do
+    colour=${run%\**}
+    length=${run#*\*}
+    for ((i = 0; i < length; i++, x++)); do
+      [ "$x" -ge 320 ] && [ "$x" -lt 1600 ] || continue
+      entry=$(((x - 320) / 2 % 256))
+      within "$((16#${colour:0:2}))" "$entry" "$tolerance" &&
+        within "$((16#${colour:2:2}))" "$((7 * entry % 256))" "$tolerance" &&
+        within "$((16#${colour:4:2}))" "$((255 - entry))" "$tolerance" ||
+        fail "$colour at $x, 60 for entry $entry"
+    done
+  done
+  [ "$x" = 1920 ] || fail "row 60 is $x pixels wide"
+}
+
+# within VALUE EXPECTED TOLERANCE
+within() { [ "$1" -ge $(($2 - $3)) ] && [ "$1" -le $(($2 + $3)) ]; }
 
 case "$case_name" in
   window-id)
@@ -138,6 +171,24 @@ case "$case_name" in
     start_host 640 480
     KORVANE_REPORT_STEPS=1 start_hack -window-id "$HOST"
     expect_60_steps_a_second
+    ;;
+  page-colours)
+    # page-probe's page on the root window through the hack's presenter: the
+    # palette's colours in the display's pixels, between black bars.
+    "$PAGE_PROBE" hack 0 >"$WORK/probe" 2>"$WORK/stderr" &
+    PROGRAM=$!
+    wait_until "the probe shows no page" grep -q shown "$WORK/probe"
+    renderer_as_asked "$PROGRAM"
+    expect_sharp_page 320 60 1280 960
+    page_colours_shown "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+    ;;
+  not-true-colour)
+    # Pixels through a colour map: one line says the hack cannot draw in them.
+    start_program -root
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 1 ] || fail "exit status $STATUS"
+    [ "$(cat "$WORK/stderr")" = "korvane: the window's pixels (depth 8) are not true colour of 16 or 32 bits, which is all it is drawn in" ] ||
+      fail "stderr: $(cat "$WORK/stderr")"
     ;;
   same-pixels-2x | same-pixels-3x)
     # OpenGL shows the same screen as shared memory, pixel for pixel, on the

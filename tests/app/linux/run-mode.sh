@@ -7,6 +7,8 @@ take_case "$1"
 case "$case_name" in
   # Twice the page fits, and 2.25 times would be the largest fit.
   sharp-1080 | same-pixels-1080) start_display 1920x1080 ;;
+  # Pixels of two bytes: 5-6-5 and 5-5-5.
+  depth-16 | depth-15) start_display 1280x720 -screen 0 "1280x720x${case_name#depth-}" ;;
   # The fit of 1.6 times, 1024 x 768 at x = 171: page pixels of two sizes.
   same-pixels-fit | resized) start_display 1366x768 ;;
   # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
@@ -130,6 +132,15 @@ case "$case_name" in
     [ "$("$XPROBE" uneven 320 60 1280 960 2)" = 0 ] || fail "page pixels of uneven size"
     ;;
   same-pixels-1080) same_pixels 320 60 1280 960 ;;
+  depth-16 | depth-15)
+    start_saver
+    wait_for_frames
+    expect_page_with_bars 160 0 960 720
+    wait_for_changes "$WINDOW" 3
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
   same-pixels-fit) same_pixels 171 0 1024 768 ;;
   speed-line)
     # A speed key shows the speed line for 20 frames, the level's digit white

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/FrameRateLine.h"
@@ -102,6 +103,31 @@ TEST(FrameRateLine, DrawsWhiteOnABlackBoxInTheLowerLeft) {
   EXPECT_EQ(picture.At(4, baseline), 0xFF000000u);
   EXPECT_EQ(picture.At(3, baseline - 3), 0xFF000000u);
   EXPECT_EQ(picture.At(4, baseline + 19 - 3), 0xFFFFFFFFu);
+}
+
+// In two-byte pixels the same box and letters, in the format's own black and
+// white, and the rows at their pitch.
+TEST(FrameRateLine, DrawsTheSameInTwoBytePixels) {
+  BlockGlyphs glyphs;
+  FrameRateLine line = ShownFor(glyphs, 60, Second, Second / 60);
+  Picture wide;
+  wide.DrawWith(line);
+  constexpr uint16_t grey = 0x4208u;
+  for (const auto& [format, white] : {std::pair{PixelFormat{0xF800u, 0x7E0u, 0x1Fu, 2}, uint16_t(0xFFFFu)},
+                                      std::pair{PixelFormat{0x7C00u, 0x3E0u, 0x1Fu, 2}, uint16_t(0x7FFFu)}}) {
+    std::vector<uint16_t> narrow(size_t(Picture::Stride) * Picture::Height, grey);
+    line.Draw(narrow.data(), Picture::Stride * 2, Picture::Width, Picture::Height, format);
+    for (int32_t y = 0; y < Picture::Height; ++y) {
+      for (int32_t x = 0; x < Picture::Stride; ++x) {
+        const uint32_t expected = wide.At(x, y);
+        const uint16_t pixel = narrow[size_t(y) * Picture::Stride + size_t(x)];
+        ASSERT_EQ(pixel, expected == 0xFFFFFFFFu   ? white
+                         : expected == 0xFF000000u ? 0
+                                                   : grey)
+            << x << ',' << y << " white " << white;
+      }
+    }
+  }
 }
 
 TEST(FrameRateLine, KeepsWithinAPictureSmallerThanItsBox) {
