@@ -18,6 +18,16 @@ void GlxPageWindow::Resize(int32_t width, int32_t height) {
   height_ = height;
 }
 
+GlxFrame PageFrame(const GlxPixels& page, int32_t windowWidth, int32_t windowHeight) {
+  GlxFrame frame;
+  frame.WindowWidth = windowWidth;
+  frame.WindowHeight = windowHeight;
+  frame.Page = page;
+  const PagePlacement place = PlacePage(page.Width, page.Height, windowWidth, windowHeight);
+  if (place.Width > 0 && place.Height > 0) frame.Quad = QuadForNearestSampling(page.Width, page.Height, place);
+  return frame;
+}
+
 bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette, FrameRateLine* frameRate) {
   // Nothing more is drawn once the window has gone; its end stays queued for
   // the owner's events.
@@ -29,14 +39,9 @@ bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   if (gone_) return false;
   pixels_.resize(size_t(page.Width) * size_t(page.Height));
   ExpandPage(page, ExpandPalette(palette), pixels_.data(), size_t(page.Width) * sizeof(uint32_t));
-  GlxFrame frame;
-  frame.WindowWidth = width_;
-  frame.WindowHeight = height_;
-  frame.Page = {pixels_.data(), page.Width, page.Height};
-  const PagePlacement place = PlacePage(page.Width, page.Height, width_, height_);
-  if (place.Width > 0 && place.Height > 0) {
-    frame.Quad = QuadForNearestSampling(page.Width, page.Height, place);
-    if (frameRate) DrawFrameRate(*frameRate, place, frame);
+  GlxFrame frame = PageFrame({pixels_.data(), page.Width, page.Height}, width_, height_);
+  if (frameRate && frame.Quad.Width > 0) {
+    DrawFrameRate(*frameRate, PlacePage(page.Width, page.Height, width_, height_), frame);
   }
   gl_.Surface->Draw(frame);
   return true;

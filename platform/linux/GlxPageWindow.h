@@ -20,6 +20,9 @@ struct _XDisplay;
 
 namespace desktop {
 
+// The page on a window of that size, placed as shared memory places it.
+GlxFrame PageFrame(const GlxPixels& page, int32_t windowWidth, int32_t windowHeight);
+
 class GlxPageWindow {
  public:
   // On gl's context, current on this thread, at the window's size as its owner

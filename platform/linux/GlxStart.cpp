@@ -8,7 +8,9 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/linux/GlxPageWindow.h"
 #include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
@@ -23,6 +25,18 @@ void Refuse(RendererChoice choice, const char* why) {
   if (choice == RendererChoice::Accelerated) std::fprintf(stderr, "korvane: %s: shared memory instead\n", why);
 }
 
+// The scene's page, whose texture the first real frame then finds made.
+constexpr int32_t PageWidth = 640, PageHeight = 480;
+
+// A black page drawn into the back buffer and never shown: the first draw
+// compiles the driver's shaders and makes the window's buffers (llvmpipe's
+// took 15 to 30 ms on 2560 x 1440), which would otherwise make the first
+// frame through OpenGL late. The release that follows carries it out.
+void DrawUnseen(GlxSurface& surface, int32_t width, int32_t height) {
+  const std::vector<uint32_t> black(size_t(PageWidth) * PageHeight, 0xFF000000u);
+  surface.Draw(PageFrame({black.data(), PageWidth, PageHeight}, width, height));
+}
+
 // On the start's own thread and connection. X errors there (the window gone
 // meanwhile) fail the start, never the program.
 StartedGlx Start(const std::string& displayName, WindowHandle window, RendererChoice choice) {
@@ -35,8 +49,10 @@ StartedGlx Start(const std::string& displayName, WindowHandle window, RendererCh
   X11ErrorTrap trap(started.Connection->Display());
   const char* why = "";
   GlxModule* module = LoadGlxModule(why);
+  // The window's size now, for the frame below; the presenter knows the size
+  // as it is by the time it takes over.
+  int32_t width = 0, height = 0;
   if (module) {
-    int32_t width = 0, height = 0;  // the presenter knows the size as it is by the time it takes over
     started.Surface = module->Open(started.Connection->Display(), window, width, height, why);
   }
   if (!started.Surface) {
@@ -46,6 +62,7 @@ StartedGlx Start(const std::string& displayName, WindowHandle window, RendererCh
   // OpenGL drawn by the processor costs a core for what our own scaling does
   // in a fraction of one.
   if (choice == RendererChoice::Automatic && DrawnByProcessor(started.Surface->Renderer())) return {};
+  DrawUnseen(*started.Surface, width, height);
   started.Surface->Release();
   if (trap.Failed()) return {};
   return started;
