@@ -18,7 +18,8 @@ frame on (for the others, from a second after their start), as a share of one
 core, their sum, and both in floors (the floor process's and its X server's
 share together); the saver's peak resident memory; and how long after start the
 first frame was shown beyond the 103 vertical blanks that the set-up's fades
-take by design.
+take by design, the median of MEASURE_STARTS (default 5) starts on the case's
+display server.
 
 MEASURE_SECONDS (default 10) per case, MEASURE_MODES (default "run hack wayland",
 without wayland when sway is not installed),
@@ -30,6 +31,7 @@ the build folder (default build/, which it builds when a program is not there).
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import time
 from collections import namedtuple
@@ -40,6 +42,9 @@ ARGUMENTS = {"run": ["/s"], "hack": ["--root"], "wayland": ["/s"]}
 STOCK_HACKS = "/usr/libexec/xscreensaver"
 PEERS = "deco swirl shadebobs galaxy ripples metaballs binaryhorizon cwaves"
 FADES_MS = 103 * 1000 / 60
+# The first frame is the median of this many starts on the case's display
+# server: a single start's moves by tens of milliseconds with the machine.
+STARTS = int(os.environ.get("MEASURE_STARTS") or "5")
 # A process that reports no first frame is measured from this long after its start.
 SETTLE_SECONDS = 1.0
 # The targets, on the software path: the saver's CPU at most one floor, the
@@ -53,7 +58,7 @@ FIRST_FRAME = re.compile(r"^korvane: first frame shown at ([0-9]+) ms$", re.MULT
 
 # What was measured: kind is run, hack, floor or peer (name the hack's); CPU in
 # clock ticks over seconds of wall time; memory in kB; the first frame in ms
-# after the start, None where none is reported.
+# after the start, one for each start, empty where none is reported.
 Case = namedtuple("Case", "kind name renderer screen ticks x_ticks seconds peak_kb first_ms")
 
 
@@ -103,15 +108,17 @@ def measure(session, kind, name, renderer, screen, command, seconds):
     else:
         server = harness.Xvfb(session, screen)
         environment["DISPLAY"] = server.display
-    started_ms = time.time_ns() // 1_000_000
-    with open(log_path, "w") as log:
-        process = session.start(command, env=environment, stdout=subprocess.DEVNULL, stderr=log)
-    first_ms = None
-    if kind in ARGUMENTS:
-        shown = harness.wait_until(lambda: FIRST_FRAME.search(harness.read(log_path)), while_running=process)
-        if not shown:
-            raise harness.Failure(f"{what}: no frame shown:\n{harness.read(log_path)}{harness.read(server.log_path)}")
-        first_ms = int(shown.group(1)) - started_ms - FADES_MS
+    reports = kind in ARGUMENTS
+    first_ms = []
+    # Earlier starts on the same server, each ended once its first frame is out.
+    for _ in range(STARTS - 1 if reports else 0):
+        process, shown_ms = start(session, command, environment, log_path, reports, what, server)
+        first_ms.append(shown_ms)
+        process.terminate()
+        process.wait()
+    process, shown_ms = start(session, command, environment, log_path, reports, what, server)
+    if reports:
+        first_ms.append(shown_ms)
     else:
         time.sleep(SETTLE_SECONDS)
 
@@ -130,6 +137,20 @@ def measure(session, kind, name, renderer, screen, command, seconds):
                 first_ms)
 
 
+def start(session, command, environment, log_path, reports, what, server):
+    """The program started, and when it reports its first frame, how long after its start it showed
+    the first frame beyond the fades."""
+    started_ms = time.time_ns() // 1_000_000
+    with open(log_path, "w") as log:
+        process = session.start(command, env=environment, stdout=subprocess.DEVNULL, stderr=log)
+    if not reports:
+        return process, None
+    shown = harness.wait_until(lambda: FIRST_FRAME.search(harness.read(log_path)), while_running=process)
+    if not shown:
+        raise harness.Failure(f"{what}: no frame shown:\n{harness.read(log_path)}{harness.read(server.log_path)}")
+    return process, int(shown.group(1)) - started_ms - FADES_MS
+
+
 def share(ticks, case):
     return 100 * ticks / harness.CLOCK_TICKS / case.seconds
 
@@ -144,7 +165,7 @@ def print_table(cases, seconds):
     print()
     print(f"| program | renderer | screen | its CPU | display server CPU | sum | its CPU in floors (<= {SAVER_FLOORS:g}) "
           f"| sum in floors (<= {SUM_FLOORS:g}) | peak memory (< {PEAK_MB} MB) "
-          f"| first frame beyond the fades (<= {FIRST_FRAME_MS} ms) |")
+          f"| first frame beyond the fades, median of {STARTS} starts (<= {FIRST_FRAME_MS} ms; least to most) |")
     print("|---|---|---|---:|---:|---:|---:|---:|---:|---:|")
     for case in cases:
         own, x = share(case.ticks, case), share(case.x_ticks, case)
@@ -166,7 +187,11 @@ def print_table(cases, seconds):
                                                           if software else "")
         peak = case.peak_kb / 1024
         peak_text = f"{peak:.1f} MB" + (f" ({met(peak < PEAK_MB)})" if software else "")
-        first = "" if case.first_ms is None else f"{case.first_ms:.0f} ms ({met(case.first_ms <= FIRST_FRAME_MS)})"
+        first = ""
+        if case.first_ms:
+            median = statistics.median(case.first_ms)
+            first = (f"{median:.0f} ms ({met(median <= FIRST_FRAME_MS)}; "
+                     f"{min(case.first_ms):.0f} to {max(case.first_ms):.0f})")
         print(f"| {program} | {renderer} | {case.screen.replace('x', ' x ')} | {own:.1f} % | {x:.1f} % "
               f"| {own + x:.1f} % | {in_floors} | {sum_in_floors} | {peak_text} | {first} |")
 
