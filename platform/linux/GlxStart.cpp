@@ -90,8 +90,7 @@ GlxStart::GlxStart(Display* display, WindowHandle window, RendererChoice choice)
     if (!state->abandoned) state->result = std::move(started);
     state->finishedChanged.notify_all();
     lock.unlock();
-    // Abandoned: ended here, on the thread that made it.
-    started = {};
+    // Abandoned: ended as the thread ends, on the thread that made it.
   });
 }
 

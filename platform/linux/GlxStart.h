@@ -17,7 +17,9 @@ struct _XDisplay;
 
 namespace desktop {
 
-// A context on the window, current on no thread, and its connection.
+// A context on the window, current on no thread, and its connection. Only
+// ever moved into an empty one: assigned over, its connection would close
+// before the context on it is destroyed.
 struct StartedGlx {
   std::unique_ptr<X11Connection> Connection;
   std::unique_ptr<GlxSurface> Surface;  // ends before its connection

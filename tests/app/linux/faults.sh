@@ -172,13 +172,14 @@ case "$case_name" in
   hack-ended-while-gl-starts)
     # OpenGL's start held in the driver while the hack's end comes: the window
     # destroyed and the start let go after it (its calls then find no window),
-    # or still held, as a stuck driver would; a quit signal with it held. The
-    # hack ends as it does otherwise, no X error fatal.
-    for ending in destroyed-let-go destroyed-held sigterm-held; do
+    # or still held, as a stuck driver would; a quit signal with it held, and
+    # one with it let go after, so that the start ends with a context nobody
+    # takes. The hack ends as it does otherwise, no X error fatal.
+    for ending in destroyed-let-go destroyed-held sigterm-held sigterm-let-go; do
       start_host 640 480
       start_held_gl -window-id "$HOST"
       wait_until "$ending: the page does not show while OpenGL starts" page_shows "$HOST" 240
-      if [ "$ending" = sigterm-held ]; then
+      if [ "${ending#sigterm-}" != "$ending" ]; then
         kill -TERM "$PROGRAM"
         expected=143
       else
@@ -186,7 +187,7 @@ case "$case_name" in
         wait_until "$ending: the window is still there" window_gone "$HOST"
         expected=0
       fi
-      [ "$ending" != destroyed-let-go ] || rm "$WORK/gate"
+      [ "${ending%-let-go}" = "$ending" ] || rm "$WORK/gate"
       wait_for_exit "$PROGRAM"
       [ "$STATUS" = "$expected" ] || fail "$ending: exit status $STATUS"
       ! grep -q "X Error" "$WORK/stderr" || fail "$ending: $(cat "$WORK/stderr")"
