@@ -1,4 +1,4 @@
-// OpenGL (GLX) for the hack's pages, in a module of its own (korvane-glx.so)
+// OpenGL (GLX) for the pages of both modes, in a module of its own (korvane-glx.so)
 // that the program opens only where the pages may go through it: linked into
 // the program, libGL and its dispatch libraries would be loaded and relocated
 // at every start, also where the pages go through shared memory. The module
@@ -30,7 +30,7 @@ struct GlxFrame {
   int32_t OverlayX = 0, OverlayY = 0;
 };
 
-// An OpenGL context on another program's window, current on the thread that
+// An OpenGL context on a window, current on the thread that
 // made it until Release; a thread that takes it over calls MakeCurrent first.
 class GlxSurface {
  public:

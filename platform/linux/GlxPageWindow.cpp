@@ -18,12 +18,11 @@ void GlxPageWindow::Resize(int32_t width, int32_t height) {
   height_ = height;
 }
 
-GlxFrame PageFrame(const GlxPixels& page, int32_t windowWidth, int32_t windowHeight) {
+GlxFrame PageFrame(const GlxPixels& page, int32_t windowWidth, int32_t windowHeight, const PagePlacement& place) {
   GlxFrame frame;
   frame.WindowWidth = windowWidth;
   frame.WindowHeight = windowHeight;
   frame.Page = page;
-  const PagePlacement place = PlacePage(page.Width, page.Height, windowWidth, windowHeight);
   if (place.Width > 0 && place.Height > 0) frame.Quad = QuadForNearestSampling(page.Width, page.Height, place);
   return frame;
 }
@@ -39,10 +38,9 @@ bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   if (gone_) return false;
   pixels_.resize(size_t(page.Width) * size_t(page.Height));
   ExpandPage(page, ExpandPalette(palette), pixels_.data(), size_t(page.Width) * sizeof(uint32_t));
-  GlxFrame frame = PageFrame({pixels_.data(), page.Width, page.Height}, width_, height_);
-  if (frameRate && frame.Quad.Width > 0) {
-    DrawFrameRate(*frameRate, PlacePage(page.Width, page.Height, width_, height_), frame);
-  }
+  const PagePlacement place = PlacePage(page.Width, page.Height, width_, height_);
+  GlxFrame frame = PageFrame({pixels_.data(), page.Width, page.Height}, width_, height_, place);
+  if (frameRate && frame.Quad.Width > 0) DrawFrameRate(*frameRate, place, frame);
   gl_.Surface->Draw(frame);
   return true;
 }

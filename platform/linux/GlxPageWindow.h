@@ -1,6 +1,6 @@
 // The pages through OpenGL on a window, ours or another program's (GLX, as
-// XScreenSaver's GL hacks draw on the daemon's): the page through the palette at its own size into a
-// streaming texture each frame, scaled by the GPU with nearest sampling
+// XScreenSaver's GL hacks draw on the daemon's): the page through the palette
+// at its own size into a streaming texture each frame, scaled by the GPU with nearest sampling
 // (PlacePage, QuadForNearestSampling), the bars cleared by the GPU. The
 // processor neither scales nor reads anything back: its work per frame is
 // the page's 640 x 480 x 4 bytes and their upload. The drawing is the GLX
@@ -20,8 +20,9 @@ struct _XDisplay;
 
 namespace desktop {
 
-// The page on a window of that size, placed as shared memory places it.
-GlxFrame PageFrame(const GlxPixels& page, int32_t windowWidth, int32_t windowHeight);
+// The page on a window of that size at its place there (PlacePage, as shared
+// memory places it).
+GlxFrame PageFrame(const GlxPixels& page, int32_t windowWidth, int32_t windowHeight, const PagePlacement& place);
 
 class GlxPageWindow {
  public:

@@ -34,7 +34,8 @@ constexpr int32_t PageWidth = 640, PageHeight = 480;
 // frame through OpenGL late. The release that follows carries it out.
 void DrawUnseen(GlxSurface& surface, int32_t width, int32_t height) {
   const std::vector<uint32_t> black(size_t(PageWidth) * PageHeight, 0xFF000000u);
-  surface.Draw(PageFrame({black.data(), PageWidth, PageHeight}, width, height));
+  surface.Draw(
+      PageFrame({black.data(), PageWidth, PageHeight}, width, height, PlacePage(PageWidth, PageHeight, width, height)));
 }
 
 // On the start's own thread and connection. X errors there (the window gone

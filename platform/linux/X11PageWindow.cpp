@@ -205,15 +205,14 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   }
   // The server may still be reading the last page from shared memory.
   WaitForCopy();
-  const PagePlacement whole{0, 0, placement.Width, placement.Height};
+  const auto scale = [&](auto* pixels, const auto& colours, const auto& format) {
+    scaler_.Scale(page, colours, PagePlacement{0, 0, placement.Width, placement.Height}, pixels, image_->Pitch());
+    if (frameRate) frameRate->Draw(pixels, image_->Pitch(), placement.Width, placement.Height, format);
+  };
   if (format_.BytesPerPixel == 2) {
-    auto* pixels = image_->Pixels<uint16_t>();
-    scaler_.Scale(page, ExpandPalette16(palette, format_), whole, pixels, image_->Pitch());
-    if (frameRate) frameRate->Draw(pixels, image_->Pitch(), placement.Width, placement.Height, format_);
+    scale(image_->Pixels<uint16_t>(), ExpandPalette16(palette, format_), format_);
   } else {
-    auto* pixels = image_->Pixels<uint32_t>();
-    scaler_.Scale(page, ExpandPalette(palette, layout_), whole, pixels, image_->Pitch());
-    if (frameRate) frameRate->Draw(pixels, image_->Pitch(), placement.Width, placement.Height, layout_);
+    scale(image_->Pixels<uint32_t>(), ExpandPalette(palette, layout_), layout_);
   }
   return true;
 }

@@ -19,15 +19,15 @@ union _XEvent;
 
 namespace desktop {
 
-// Shows pages in a window of another program at whatever size it has (told
-// by its ConfigureNotify events, never asked for), a step every 1/60 s:
+// Shows pages in a window, run mode's or another program's, at whatever size
+// it has (told by its ConfigureNotify events, never asked for), a step every 1/60 s:
 // through OpenGL where a GPU draws it (or KORVANE_RENDERER asks), else in
 // one pass into shared memory. OpenGL starts in the background (GlxStart):
 // the first pages go through shared memory, and OpenGL takes over at the
 // start of a frame once it is ready.
 class X11WindowPresenter : public Presenter {
  public:
-  // Throws when the window's visual has no 32-bit pixels. With frameRateGlyphs,
+  // Throws when the window's visual has no true-colour pixels of 16 or 32 bits. With frameRateGlyphs,
   // -fps's line goes over the picture.
   X11WindowPresenter(_XDisplay* display, WindowHandle window, GlyphSource* frameRateGlyphs = nullptr);
 

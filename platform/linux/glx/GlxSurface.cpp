@@ -1,4 +1,4 @@
-// The module korvane-glx.so: GLX contexts on other programs' windows and the
+// The module korvane-glx.so: GLX contexts on the pages' windows and the
 // few OpenGL calls that draw a frame on them.
 #include <GL/gl.h>
 #include <GL/glx.h>
