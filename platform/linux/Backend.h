@@ -42,9 +42,9 @@
 //      no machine here has one
 //  [x] OpenGL in a module of its own (korvane-glx.so), loaded only when the
 //      GPU's way is tried; shared memory without it
-//  [x] OpenGL made ready on a thread and connection of its own (GlxStart):
-//      the first frames through shared memory, OpenGL from the start of a
-//      frame once it is ready, at the size the window has by then
+//  [x] OpenGL on a thread and connection of its own (GlxThread): the first
+//      frames through shared memory, then OpenGL from the start of a frame
+//      once it is ready, its draws and swaps beside the scene's steps
 //  [x] a GPU on a 15- or 16-bit window: OpenGL there too, though llvmpipe
 //      puts some colours a step from those shared memory rounds to
 //  [ ] a GPU on a window of other than 16- or 32-bit pixels: it still ends

@@ -30,15 +30,11 @@ struct GlxFrame {
   int32_t OverlayX = 0, OverlayY = 0;
 };
 
-// An OpenGL context on a window, current on the thread that
-// made it until Release; a thread that takes it over calls MakeCurrent first.
+// An OpenGL context on a window, current on the thread that made it, which
+// alone draws with it and ends it.
 class GlxSurface {
  public:
   virtual ~GlxSurface() = default;
-  // False where the window has gone.
-  virtual bool MakeCurrent() = 0;
-  // Current on no thread, so that another may take it.
-  virtual void Release() = 0;
   // Its GL_RENDERER.
   virtual const char* Renderer() = 0;
   // Draws the frame, the rest of the window cleared, into the back buffer.

@@ -10,7 +10,8 @@
 
 namespace desktop {
 
-GlxPageWindow::GlxPageWindow(Display* display, WindowHandle window, StartedGlx gl, int32_t width, int32_t height)
+GlxPageWindow::GlxPageWindow(Display* display, WindowHandle window, std::unique_ptr<GlxThread> gl, int32_t width,
+                             int32_t height)
     : display_(display), window_(window), gl_(std::move(gl)), width_(width), height_(height) {}
 
 void GlxPageWindow::Resize(int32_t width, int32_t height) {
@@ -36,16 +37,16 @@ bool GlxPageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
     gone_ = true;
   }
   if (gone_) return false;
-  pixels_.resize(size_t(page.Width) * size_t(page.Height));
-  ExpandPage(page, ExpandPalette(palette), pixels_.data(), size_t(page.Width) * sizeof(uint32_t));
+  std::vector<uint32_t>& pixels = frame_.Page;
+  pixels.resize(size_t(page.Width) * size_t(page.Height));
+  ExpandPage(page, ExpandPalette(palette), pixels.data(), size_t(page.Width) * sizeof(uint32_t));
   const PagePlacement place = PlacePage(page.Width, page.Height, width_, height_);
-  GlxFrame frame = PageFrame({pixels_.data(), page.Width, page.Height}, width_, height_, place);
-  if (frameRate && frame.Quad.Width > 0) DrawFrameRate(*frameRate, place, frame);
-  gl_.Surface->Draw(frame);
+  frame_.Frame = PageFrame({pixels.data(), page.Width, page.Height}, width_, height_, place);
+  if (frameRate && frame_.Frame.Quad.Width > 0) DrawFrameRate(*frameRate, place);
   return true;
 }
 
-void GlxPageWindow::DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place, GlxFrame& frame) {
+void GlxPageWindow::DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place) {
   int32_t width = 0, height = 0;
   frameRate.BoxSize(width, height);
   width = std::min(width, place.Width);
@@ -53,13 +54,15 @@ void GlxPageWindow::DrawFrameRate(FrameRateLine& frameRate, const PagePlacement&
   if (width <= 0 || height <= 0) return;
   // Only the box, drawn as it is cut off at the picture's edges, then put
   // there one texel to a pixel.
-  frameRatePixels_.resize(size_t(width) * size_t(height));
-  frameRate.Draw(frameRatePixels_.data(), size_t(width) * sizeof(uint32_t), width, height, PixelLayout{});
-  frame.Overlay = {frameRatePixels_.data(), width, height};
+  std::vector<uint32_t>& pixels = frame_.Overlay;
+  pixels.resize(size_t(width) * size_t(height));
+  frameRate.Draw(pixels.data(), size_t(width) * sizeof(uint32_t), width, height, PixelLayout{});
+  GlxFrame& frame = frame_.Frame;
+  frame.Overlay = {pixels.data(), width, height};
   frame.OverlayX = place.X;
   frame.OverlayY = place.Y + place.Height - height;
 }
 
-void GlxPageWindow::Show() { gl_.Surface->Show(); }
+void GlxPageWindow::Show() { gl_->Show(frame_); }
 
 }  // namespace desktop

@@ -4,7 +4,7 @@
 // (PlacePage, QuadForNearestSampling), the bars cleared by the GPU. The
 // processor neither scales nor reads anything back: its work per frame is
 // the page's 640 x 480 x 4 bytes and their upload. The drawing is the GLX
-// module's (GlxModule), on the context and connection GlxStart made.
+// module's (GlxModule), on GlxThread's thread, context and connection.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "platform/OsServices.h"
 #include "platform/Presenter.h"
 #include "platform/linux/FrameRateLine.h"
-#include "platform/linux/GlxStart.h"
+#include "platform/linux/GlxThread.h"
 
 struct _XDisplay;
 
@@ -26,32 +26,32 @@ GlxFrame PageFrame(const GlxPixels& page, int32_t windowWidth, int32_t windowHei
 
 class GlxPageWindow {
  public:
-  // On gl's context, current on this thread, at the window's size as its owner
-  // knows it; the window's events come on display.
-  GlxPageWindow(_XDisplay* display, WindowHandle window, StartedGlx gl, int32_t width, int32_t height);
+  // Through gl, once it draws, at the window's size as its owner knows it; the
+  // window's events come on display.
+  GlxPageWindow(_XDisplay* display, WindowHandle window, std::unique_ptr<GlxThread> gl, int32_t width, int32_t height);
   GlxPageWindow(const GlxPageWindow&) = delete;
   GlxPageWindow& operator=(const GlxPageWindow&) = delete;
 
   // The window's size, as its owner learns it (ConfigureNotify).
   void Resize(int32_t width, int32_t height);
-  // Uploads the page and draws the frame, bars and all, into the back buffer,
+  // The page through the palette, and the frame to draw it in, bars and all,
   // with frameRate's line over the picture's lower left at the screen's own
   // pixels, as shared memory shows it; false once the window has gone.
   bool Prepare(const PageView& page, const TPaletteEntries& palette, FrameRateLine* frameRate = nullptr);
-  // Shows what Prepare drew.
+  // Hands what Prepare made to OpenGL's thread, which draws and shows it.
   void Show();
+  uint64_t FramesShown() const { return gl_->FramesShown(); }
 
  private:
   // frameRate's box, cut off at the picture's edges, into the frame's overlay.
-  void DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place, GlxFrame& frame);
+  void DrawFrameRate(FrameRateLine& frameRate, const PagePlacement& place);
 
   _XDisplay* display_;
   WindowHandle window_;
-  StartedGlx gl_;
+  std::unique_ptr<GlxThread> gl_;
   bool gone_ = false;
   int32_t width_, height_;
-  std::vector<uint32_t> pixels_;  // the page through the palette, as it is uploaded
-  std::vector<uint32_t> frameRatePixels_;
+  GlxFrameBuffers frame_;  // the next frame, as Prepare makes it
 };
 
 }  // namespace desktop

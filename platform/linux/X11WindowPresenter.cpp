@@ -9,7 +9,6 @@
 
 #include "platform/linux/QuitSignal.h"
 #include "platform/linux/X11Connection.h"
-#include "platform/linux/X11ErrorTrap.h"
 
 namespace desktop {
 
@@ -31,7 +30,7 @@ WindowHandle Watched(Display* display, WindowHandle window) {
 
 X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window, GlyphSource* frameRateGlyphs)
     : pages_(display, Watched(display, window)),
-      glStart_(std::make_unique<GlxStart>(display, window, RendererAsked())),
+      glToStart_(RendererAsked()),
       pacer_(Step.count(), Now()),
       frameRate_(frameRateGlyphs ? std::make_unique<FrameRateLine>(*frameRateGlyphs) : nullptr) {}
 
@@ -61,25 +60,26 @@ void X11WindowPresenter::TakePendingEvents() {
 }
 
 void X11WindowPresenter::TakeOverOpenGl() {
-  StartedGlx started = glStart_->Take();
-  glStart_.reset();
-  if (!started.Surface) return;
-  {
-    // The window may have gone since.
-    X11ErrorTrap trap(started.Connection->Display());
-    if (!started.Surface->MakeCurrent() || trap.Failed()) return;
+  switch (glStart_->CurrentStage()) {
+    case GlxThread::Stage::Starting:
+      return;
+    case GlxThread::Stage::Refused:
+      glStart_.reset();
+      return;
+    case GlxThread::Stage::Drawing:
+      pages_.ReleaseImage();
+      // The size as the window's events have told it so far: those that came
+      // while OpenGL started are not lost.
+      gl_ = std::make_unique<GlxPageWindow>(pages_.Display(), pages_.Window(), std::move(glStart_), pages_.Width(),
+                                            pages_.Height());
+      return;
   }
-  pages_.ReleaseImage();
-  // The size as the window's events have told it so far: those that came
-  // while OpenGL started are not lost.
-  gl_ = std::make_unique<GlxPageWindow>(pages_.Display(), pages_.Window(), std::move(started), pages_.Width(),
-                                        pages_.Height());
 }
 
 void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& palette) {
   if (QuitSignalled()) return;
   TakePendingEvents();
-  if (glStart_ && glStart_->Finished()) TakeOverOpenGl();
+  if (glStart_) TakeOverOpenGl();
   // Paced even with nothing to show (a window too small for a row of the
   // page, or gone): the frame loop would spin otherwise.
   // The frame-rate line over the picture as it is shown, so that the page
@@ -89,6 +89,12 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   const int64_t waitFrom = Now();
   const int64_t handOver = pacer_.HandOverAt(waitFrom);
   std::this_thread::sleep_until(SteadyClock::time_point(SteadyClock::duration(handOver)));
+  // Only once the first page is made: loading the driver beside it made it
+  // late by a step (the kernel maps the fresh memory of both in turn).
+  if (glToStart_) {
+    glStart_ = std::make_unique<GlxThread>(pages_.Display(), pages_.Window(), *glToStart_);
+    glToStart_.reset();
+  }
   if (!prepared) return;
   if (gl_) {
     gl_->Show();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/FramePacer.h"
 #include "platform/GlyphSource.h"
@@ -11,7 +12,7 @@
 #include "platform/Presenter.h"
 #include "platform/linux/FrameRateLine.h"
 #include "platform/linux/GlxPageWindow.h"
-#include "platform/linux/GlxStart.h"
+#include "platform/linux/GlxThread.h"
 #include "platform/linux/X11PageWindow.h"
 
 struct _XDisplay;
@@ -22,9 +23,9 @@ namespace desktop {
 // Shows pages in a window, run mode's or another program's, at whatever size
 // it has (told by its ConfigureNotify events, never asked for), a step every 1/60 s:
 // through OpenGL where a GPU draws it (or KORVANE_RENDERER asks), else in
-// one pass into shared memory. OpenGL starts in the background (GlxStart):
-// the first pages go through shared memory, and OpenGL takes over at the
-// start of a frame once it is ready.
+// one pass into shared memory. OpenGL starts and draws on a thread of its own
+// (GlxThread): the first pages go through shared memory, and OpenGL takes
+// over at the start of a frame once it is ready.
 class X11WindowPresenter : public Presenter {
  public:
   // Throws when the window's visual has no true-colour pixels of 16 or 32 bits. With frameRateGlyphs,
@@ -37,9 +38,11 @@ class X11WindowPresenter : public Presenter {
   // copies; false for any other event.
   bool TakeEvent(const _XEvent& event);
   bool SharedMemory() const { return pages_.SharedMemory(); }
-  // Whether OpenGL is still being made ready, and whether it shows the pages.
-  bool OpenGlStarting() const { return glStart_ != nullptr; }
+  // Whether OpenGL is still being made ready, whether it shows the pages, and
+  // how many it has shown.
+  bool OpenGlStarting() const { return glToStart_ || glStart_; }
   bool OpenGlShows() const { return gl_ != nullptr; }
+  uint64_t OpenGlFramesShown() const { return gl_ ? gl_->FramesShown() : 0; }
 
  private:
   void TakePendingEvents();
@@ -47,9 +50,10 @@ class X11WindowPresenter : public Presenter {
   void TakeOverOpenGl();
 
   X11PageWindow pages_;
-  std::unique_ptr<GlxStart> glStart_;  // until the start ends
-  std::unique_ptr<GlxPageWindow> gl_;  // when set, it shows the pages instead
-  FramePacer pacer_;                   // in steady_clock ticks
+  std::optional<RendererChoice> glToStart_;  // until the first page is made
+  std::unique_ptr<GlxThread> glStart_;       // until the start ends
+  std::unique_ptr<GlxPageWindow> gl_;        // when set, it shows the pages instead
+  FramePacer pacer_;                         // in steady_clock ticks
   std::unique_ptr<FrameRateLine> frameRate_;
 };
 

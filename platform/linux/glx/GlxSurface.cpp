@@ -60,19 +60,13 @@ class GlxWindowSurface : public GlxSurface {
     glEnable(GL_TEXTURE_2D);
   }
   ~GlxWindowSurface() override {
-    // One current nowhere takes its textures with it.
-    if (glXGetCurrentContext() == context_) {
-      glDeleteTextures(1, &pageTexture_);
-      glDeleteTextures(1, &overlayTexture_);
-      Release();
-    }
+    glDeleteTextures(1, &pageTexture_);
+    glDeleteTextures(1, &overlayTexture_);
+    glXMakeCurrent(display_, None, nullptr);
     glXDestroyContext(display_, context_);
   }
   GlxWindowSurface(const GlxWindowSurface&) = delete;
   GlxWindowSurface& operator=(const GlxWindowSurface&) = delete;
-
-  bool MakeCurrent() override { return glXMakeCurrent(display_, window_, context_) == True; }
-  void Release() override { glXMakeCurrent(display_, None, nullptr); }
 
   const char* Renderer() override { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 

@@ -223,14 +223,19 @@ maps_segment() {
 }
 
 # start_held_gl ARGS...: start_program with OpenGL's start held in the driver
-# (gl-start-held) until $WORK/gate goes, and waits until it is held.
+# (gl-slow-driver) until $WORK/gate goes, and waits until it is held.
 start_held_gl() {
   [ "${KORVANE_RENDERER:-}" = accelerated ] || fail "OpenGL's start is held only where it is asked for"
   touch "$WORK/gate"
   rm -f "$WORK/held"
-  LD_PRELOAD="$GL_START_HELD" KORVANE_TEST_GL_GATE="$WORK/gate" KORVANE_TEST_GL_REACHED="$WORK/held" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" start_program "$@"
+  KORVANE_TEST_GL_GATE="$WORK/gate" KORVANE_TEST_GL_REACHED="$WORK/held" with_slow_gl start_program "$@"
   wait_until "OpenGL's start did not come to its context" test -e "$WORK/held"
+}
+
+# with_slow_gl COMMAND...: runs the command with OpenGL's driver slowed as the
+# KORVANE_TEST_GL_* variables ask (gl-slow-driver).
+with_slow_gl() {
+  LD_PRELOAD="$GL_SLOW_DRIVER" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$@"
 }
 
 # probe_screen RENDERER PROBE-ARGS...: the hash of the whole screen with our

@@ -35,25 +35,24 @@ struct TestPage {
   PageView View() const { return {pixels, Width, Height, Width}; }
 };
 
-// Once a few pages have gone, the first has surely reached the screen.
-void Shown(int& presents, const char* line) {
-  if (++presents == 3) {
-    std::puts(line);
-    std::fflush(stdout);
-  }
-}
-
-// Takes the window's events, then shows the page, until a quit signal.
+// Takes the window's events, then shows the page, until a quit signal. Once a
+// few pages have gone (through OpenGL: its thread has shown them), the first
+// has surely reached the screen.
 void Present(const TestPage& page, desktop::X11Connection& x, desktop::X11WindowPresenter& screen) {
-  for (int presents = 0; !desktop::QuitSignalled();) {
+  bool told = false;
+  for (uint64_t presents = 0; !desktop::QuitSignalled();) {
     while (XPending(x.Display())) {
       XEvent event;
       XNextEvent(x.Display(), &event);
       screen.TakeEvent(event);
     }
     screen.Present(page.View(), page.palette);
-    if (!screen.OpenGlStarting()) {
-      Shown(presents, screen.OpenGlShows() ? "shown through OpenGL" : "shown through shared memory");
+    if (told || screen.OpenGlStarting()) continue;
+    const bool gl = screen.OpenGlShows();
+    if ((gl ? screen.OpenGlFramesShown() : ++presents) >= 3) {
+      std::puts(gl ? "shown through OpenGL" : "shown through shared memory");
+      std::fflush(stdout);
+      told = true;
     }
   }
 }

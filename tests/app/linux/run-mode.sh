@@ -17,7 +17,7 @@ case "$case_name" in
   screen-change*) start_display 1920x1080 ;;
   # The page at its own size: through OpenGL on the processor the fewest pixels
   # to draw, so that a busy machine still keeps up with 60 frames a second.
-  steps | steps-unsynced) start_display 640x480 ;;
+  steps | steps-unsynced | steps-slow-swaps) start_display 640x480 ;;
   *) start_display 1280x720 ;;
 esac
 
@@ -181,6 +181,16 @@ case "$case_name" in
     [ "$case_name" = steps ] || export vblank_mode=0
     KORVANE_REPORT_STEPS=1 start_saver
     expect_60_steps_a_second
+    ;;
+  steps-slow-swaps)
+    # Each swap 50 ms, as a driver too slow for the screen's size or a monitor
+    # of 20 Hz would take: still a step every 1/60 s, the screen changing as
+    # often as the swaps let it.
+    [ "${KORVANE_RENDERER:-}" = accelerated ] || fail "the swaps are OpenGL's"
+    KORVANE_TEST_GL_SWAP_MS=50 KORVANE_REPORT_STEPS=1 with_slow_gl start_saver
+    expect_renderer "$PROGRAM" accelerated
+    expect_60_steps_a_second
+    wait_for_changes "$WINDOW" 3
     ;;
   nothing-left)
     # After the exit the display's windows are those before it.
