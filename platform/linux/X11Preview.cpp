@@ -2,9 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <bit>
 #include <stdexcept>
@@ -112,39 +109,6 @@ void RequirePreviewPixels(Display* display) {
                              ") are not true colour of 16 or 32 bits, which is all the preview draws in");
   }
 }
-
-// ---- PipeEvents -------------------------------------------------------------
-
-PipeEvents::PipeEvents() {
-  if (pipe(pipe_) == 0) {
-    for (int fd : pipe_) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  }
-}
-
-PipeEvents::~PipeEvents() {
-  for (int fd : pipe_)
-    if (fd >= 0) close(fd);
-}
-
-void PipeEvents::Poll() {
-  char drain[64];
-  while (read(pipe_[0], drain, sizeof drain) > 0) {
-  }
-}
-
-void PipeEvents::Wait(int64_t timeoutMs) { WaitWith(-1, timeoutMs); }
-
-void PipeEvents::WaitWith(int fd, int64_t timeoutMs) {
-  pollfd fds[3] = {{pipe_[0], POLLIN, 0}, {QuitSignalFd(), POLLIN, 0}, {fd, POLLIN, 0}};
-  poll(fds, fd >= 0 ? 3 : 2, int(timeoutMs));
-}
-
-void PipeEvents::Wake() {
-  const char byte = 1;
-  [[maybe_unused]] const auto written = write(pipe_[1], &byte, 1);
-}
-
-// ---- X11PreviewWindows ------------------------------------------------------
 
 X11PreviewWindows::X11PreviewWindows(Display* display, PipeEvents& events, std::function<void()> runHandedOverCalls)
     : display_(display), runHandedOverCalls_(std::move(runHandedOverCalls)), events_(events) {}

@@ -8,32 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/EventSource.h"
 #include "platform/PreviewWindows.h"
+#include "platform/linux/PipeEvents.h"
 
 struct _XDisplay;
 union _XEvent;
 
 namespace desktop {
-
-// Events for the message loop: only wake-ups from other threads, through a pipe
-// that a wait watches together with the X connection.
-class PipeEvents : public EventSource {
- public:
-  PipeEvents();
-  ~PipeEvents() override;
-  PipeEvents(const PipeEvents&) = delete;
-  PipeEvents& operator=(const PipeEvents&) = delete;
-
-  void Poll() override;
-  void Wait(int64_t timeoutMs) override;
-  void Wake() override;
-  // Also returns when fd becomes readable.
-  void WaitWith(int fd, int64_t timeoutMs);
-
- private:
-  int pipe_[2] = {-1, -1};
-};
 
 // Throws where the screen's pixels are not true colour of 16 or 32 bits, the
 // only ones the preview draws in.

@@ -10,7 +10,7 @@
 #include "platform/EventSource.h"
 #include "platform/SaverInput.h"
 #include "platform/WindowInput.h"
-#include "platform/linux/X11Preview.h"
+#include "platform/linux/PipeEvents.h"
 #include "platform/linux/X11SaverWindows.h"
 #include "platform/linux/X11WindowPresenter.h"
 
