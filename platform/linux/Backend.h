@@ -17,7 +17,10 @@
 //      override-redirect, raised again when another window covers it
 //  [x] the window manager's ping answered, its close button a close
 //  [x] the page's window on its monitor's new area after a mode change
-//  [ ] the other monitors' black windows after a mode change: they stay put
+//  [x] the other monitors' black windows after a mode change, made anew for
+//      the monitors there are then
+//  [ ] monitors that change while the screen keeps its size and mode (no
+//      RandR screen change comes): followed at the next that does
 //  [x] one saver per screen (X11SaverSelection); a second leaves with 0
 //  [x] the cursor hidden over its windows while the form hides it; the
 //      display's blanking left free

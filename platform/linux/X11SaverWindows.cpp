@@ -71,8 +71,7 @@ std::vector<DisplayArea> Monitors(Display* display, bool monitorsKnown) {
 }
 
 // The monitor a point is on, else the first.
-DisplayArea MonitorAt(Display* display, bool monitorsKnown, int32_t x, int32_t y) {
-  const std::vector<DisplayArea> areas = Monitors(display, monitorsKnown);
+DisplayArea MonitorAt(const std::vector<DisplayArea>& areas, int32_t x, int32_t y) {
   const auto at = std::find_if(areas.begin(), areas.end(), [&](const DisplayArea& area) { return area.Holds(x, y); });
   return at != areas.end() ? *at : areas.front();
 }
@@ -105,7 +104,8 @@ std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas) {
 X11SaverWindows::X11SaverWindows(Display* display, const std::string& title)
     : display_(display),
       fullScreenState_(WindowManagerHasFullScreenState(display)),
-      hiddenCursor_(HiddenCursor(display)) {
+      hiddenCursor_(HiddenCursor(display)),
+      title_(title) {
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   if (XRRQueryExtension(display_, &eventBase, &errorBase) && XRRQueryVersion(display_, &major, &minor)) {
     screenChangeEvent_ = eventBase + RRScreenChangeNotify;
@@ -113,9 +113,9 @@ X11SaverWindows::X11SaverWindows(Display* display, const std::string& title)
     XRRSelectInput(display_, DefaultRootWindow(display_), RRScreenChangeNotifyMask);
   }
   const std::vector<DisplayArea> areas = Monitors(display_, monitorsKnown_);
-  windows_.push_back(Open(areas.front(), title));
-  for (int blanked : BlankedDisplays(areas)) windows_.push_back(Open(areas[size_t(blanked)], title));
-  for (WindowHandle window : windows_) Map(window);
+  windows_.push_back(Open(areas.front()));
+  Map(Page());
+  BlankOtherMonitors(areas, areas.front());
   TakeFocus();
   Grab();
 }
@@ -128,12 +128,12 @@ X11SaverWindows::~X11SaverWindows() {
   XSync(display_, False);
 }
 
-WindowHandle X11SaverWindows::Open(const DisplayArea& area, const std::string& title) {
+WindowHandle X11SaverWindows::Open(const DisplayArea& area) {
   XSetWindowAttributes attributes{};
   // Black from the moment it shows, and again wherever it is exposed until
   // the next frame.
   attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
-  attributes.cursor = hiddenCursor_;
+  attributes.cursor = cursorShown_ ? None : hiddenCursor_;
   attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
                           VisibilityChangeMask | StructureNotifyMask;
   // A window manager without the full-screen state frames the window and
@@ -143,7 +143,16 @@ WindowHandle X11SaverWindows::Open(const DisplayArea& area, const std::string& t
       XCreateWindow(display_, DefaultRootWindow(display_), area.X, area.Y, unsigned(std::max(area.Width, 1)),
                     unsigned(std::max(area.Height, 1)), 0, CopyFromParent, InputOutput, CopyFromParent,
                     CWBackPixel | CWCursor | CWEventMask | CWOverrideRedirect, &attributes);
-  DescribeTopLevel(display_, WindowHandle(window), title, {});
+  DescribeTopLevel(display_, WindowHandle(window), title_, {});
+  // Where it is asked for: a window manager otherwise places a new window as
+  // it likes (openbox: on the monitor of the page's window, over the page).
+  XSizeHints place{};
+  place.flags = USPosition | USSize;
+  place.x = area.X;
+  place.y = area.Y;
+  place.width = std::max(area.Width, 1);
+  place.height = std::max(area.Height, 1);
+  XSetWMNormalHints(display_, window, &place);
   // A window manager pings its windows to tell a program that hangs.
   Atom protocols[] = {XInternAtom(display_, "WM_DELETE_WINDOW", False), XInternAtom(display_, "_NET_WM_PING", False)};
   XSetWMProtocols(display_, window, protocols, 2);
@@ -206,6 +215,7 @@ bool X11SaverWindows::Owns(WindowHandle window) const {
 }
 
 void X11SaverWindows::ShowCursor(bool shown) {
+  cursorShown_ = shown;
   for (WindowHandle window : windows_) XDefineCursor(display_, Window(window), shown ? None : hiddenCursor_);
   XFlush(display_);
 }
@@ -235,15 +245,44 @@ std::optional<bool> X11SaverWindows::FocusMoved() {
 }
 
 void X11SaverWindows::FollowScreen() {
-  // A window manager fits the windows it keeps full screen to their monitor itself.
-  if (fullScreenState_) return;
   const Window page = Window(Page());
   XWindowAttributes now;
-  if (!XGetWindowAttributes(display_, page, &now)) return;
-  const DisplayArea was{now.x, now.y, now.width, now.height};
-  const DisplayArea area = MonitorAt(display_, monitorsKnown_, now.x + now.width / 2, now.y + now.height / 2);
-  if (area == was || area.Width <= 0 || area.Height <= 0) return;
+  // On the screen, also where a window manager has framed the window.
+  int x = 0, y = 0;
+  Window child = None;
+  {
+    // Should the window go (another program may destroy it), the saver ends on that.
+    X11ErrorTrap trap(display_);
+    if (!XGetWindowAttributes(display_, page, &now) ||
+        !XTranslateCoordinates(display_, page, DefaultRootWindow(display_), 0, 0, &x, &y, &child) || trap.Failed()) {
+      return;
+    }
+  }
+  const DisplayArea was{x, y, now.width, now.height};
+  const std::vector<DisplayArea> areas = Monitors(display_, monitorsKnown_);
+  const DisplayArea area = MonitorAt(areas, x + now.width / 2, y + now.height / 2);
+  BlankOtherMonitors(areas, area);
+  // A window manager fits the windows it keeps full screen to their monitor itself.
+  if (fullScreenState_ || area == was || area.Width <= 0 || area.Height <= 0) return;
   XMoveResizeWindow(display_, page, area.X, area.Y, unsigned(area.Width), unsigned(area.Height));
+  XFlush(display_);
+}
+
+void X11SaverWindows::BlankOtherMonitors(const std::vector<DisplayArea>& monitors, const DisplayArea& page) {
+  std::vector<DisplayArea> areas{page};
+  std::copy_if(monitors.begin(), monitors.end(), std::back_inserter(areas),
+               [&](const DisplayArea& area) { return !(area == page); });
+  std::vector<DisplayArea> blanked;
+  for (int display : BlankedDisplays(areas)) blanked.push_back(areas[size_t(display)]);
+  if (blanked == blanked_) return;
+  // Made anew rather than moved: a window manager keeps a full-screen window
+  // on the monitor it was given, and moves one whose monitor went onto
+  // another, which may be the page's.
+  for (size_t black = 1; black < windows_.size(); ++black) XDestroyWindow(display_, Window(windows_[black]));
+  windows_.resize(1);
+  for (const DisplayArea& area : blanked) windows_.push_back(Open(area));
+  for (size_t black = 1; black < windows_.size(); ++black) Map(windows_[black]);
+  blanked_ = std::move(blanked);
   XFlush(display_);
 }
 

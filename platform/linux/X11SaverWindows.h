@@ -2,8 +2,9 @@
 // every other; full screen by the window manager's state, or above everything
 // where the window manager has no such state; the keyboard and the pointer
 // held while it runs, as every X screen saver does, so that no key reaches a
-// window the saver hides; the focus followed; the page's window following its
-// monitor when the screen's mode changes.
+// window the saver hides; the focus followed; when the screen changes, the
+// page's window following its monitor and a black one on every other monitor
+// there is then.
 #pragma once
 
 #include <cstdint>
@@ -56,18 +57,23 @@ class X11SaverWindows {
   std::optional<bool> FocusMoved();
 
  private:
-  WindowHandle Open(const DisplayArea& area, const std::string& title);
+  WindowHandle Open(const DisplayArea& area);
   void Map(WindowHandle window);
   void TakeFocus();
   void Grab();
   void FollowScreen();
+  // Black windows on the monitors as they are now, the page's left out.
+  void BlankOtherMonitors(const std::vector<DisplayArea>& monitors, const DisplayArea& page);
 
   _XDisplay* display_;
   bool fullScreenState_;        // the window manager has _NET_WM_STATE_FULLSCREEN
   int screenChangeEvent_ = -1;  // RandR's, -1 without it
   bool monitorsKnown_ = false;  // RandR names the monitors (1.5)
   unsigned long hiddenCursor_;
-  std::vector<WindowHandle> windows_;  // the page's first
+  bool cursorShown_ = false;
+  std::string title_;
+  std::vector<WindowHandle> windows_;  // the page's first, then the black ones
+  std::vector<DisplayArea> blanked_;   // where the black ones are
   bool keyboard_ = false, pointer_ = false;
   bool focused_ = true;
 };

@@ -14,7 +14,7 @@ case "$case_name" in
   # Wide, so the 4:3 page has black bars left and right: 960 x 720 at x = 160.
   two-screens) start_display 1280x720 -screen 1 800x600x24 ;;
   # Room to grow: Xvfb's screen never gets larger than it started.
-  screen-change*) start_display 1920x1080 ;;
+  screen-change* | monitors-change*) start_display 1920x1080 ;;
   # The page at its own size: through OpenGL on the processor the fewest pixels
   # to draw, so that a busy machine still keeps up with 60 frames a second.
   steps | steps-unsynced | steps-slow-swaps) start_display 640x480 ;;
@@ -48,6 +48,14 @@ is_top() {
 }
 
 # page_placed X Y W H: the page lit in that area, centred on the screen, and the bars around it black.
+# windows_placed PLACES: the saver's windows are at those places ("X Y W H"
+# each, ';' between, in order of X, then Y) and none else.
+windows_placed() {
+  SEEN=$(for window in $(xdotool search --name '^KORVANE$'); do "$XPROBE" place "$window" 2>/dev/null; done |
+    sort -n -k1 -k2 | paste -sd';')
+  [ "$SEEN" = "$1" ]
+}
+
 page_placed() {
   local x=$1 y=$2 w=$3 h=$4
   SEEN="$("$XPROBE" lit "$x" "$y" "$w" "$h") lit in the page's place"
@@ -404,6 +412,35 @@ case "$case_name" in
     xrandr -s 1280x720
     wait_until "the window did not shrink with the screen" has_size "$WINDOW" "1280 720"
     wait_until "the page is not fitted between black bars" page_placed 160 0 960 720
+    ;;
+  monitors-change | monitors-change-openbox)
+    # Monitors come and go while the saver runs (virtual ones: Xvfb has one
+    # output), the screen's mode changing with them: a black window on each
+    # monitor beside the page's, as they are now, none left where one went.
+    # Under a window manager too, which keeps each full screen on its monitor.
+    [ "$case_name" = monitors-change ] || start_window_manager ewmh openbox
+    output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+    xrandr --newmode 1280x720 0 1280 0 0 0 720 0 0 0
+    xrandr --addmode "$output" 1280x720
+    xrandr -s 1280x720
+    xrandr --setmonitor left 640/169x720/190+0+0 "$output"
+    xrandr --setmonitor right 640/169x720/190+640+0 none
+    start_saver
+    wait_for_frames
+    windows_placed "0 0 640 720;640 0 640 720" || fail "the windows at the start: $SEEN"
+    xrandr --delmonitor right
+    xrandr --setmonitor corner 480/127x360/95+1440+720 none
+    xrandr -s 1920x1080
+    wait_until "the black window did not follow the monitors" windows_placed "0 0 640 720;1440 720 480 360"
+    xrandr --delmonitor corner
+    xrandr -s 1280x720
+    wait_until "a black window is left where its monitor went" windows_placed "0 0 640 720"
+    # The page at its own size on its monitor, between black bars above and below.
+    wait_for_lit 0 120 640 480 20000
+    lit_none 0 0 640 120 && lit_none 0 600 640 120 || fail "the bars are not black"
+    xdotool key a
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   one-saver)
     # A second saver started while one runs leaves at once, quietly and with
