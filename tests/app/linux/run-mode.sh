@@ -48,6 +48,15 @@ is_top() {
 }
 
 # page_placed X Y W H: the page lit in that area, centred on the screen, and the bars around it black.
+# screen_at_1280x720: the display's mode made 1280 x 720 (Xvfb's screen can go
+# back to the size it started at); OUTPUT is the output's name.
+screen_at_1280x720() {
+  OUTPUT=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+  xrandr --newmode 1280x720 0 1280 0 0 0 720 0 0 0
+  xrandr --addmode "$OUTPUT" 1280x720
+  xrandr -s 1280x720
+}
+
 # windows_placed PLACES: the saver's windows are at those places ("X Y W H"
 # each, ';' between, in order of X, then Y) and none else.
 windows_placed() {
@@ -399,10 +408,7 @@ case "$case_name" in
     # screen, and the page is placed anew with its bars. Under a window
     # manager, that one fits the window, which must let it grow.
     [ "$case_name" = screen-change ] || start_window_manager ewmh openbox
-    output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
-    xrandr --newmode 1280x720 0 1280 0 0 0 720 0 0 0
-    xrandr --addmode "$output" 1280x720
-    xrandr -s 1280x720
+    screen_at_1280x720
     start_saver
     wait_for_frames
     has_size "$WINDOW" "1280 720" || fail "the window is $SEEN at the start"
@@ -419,11 +425,8 @@ case "$case_name" in
     # monitor beside the page's, as they are now, none left where one went.
     # Under a window manager too, which keeps each full screen on its monitor.
     [ "$case_name" = monitors-change ] || start_window_manager ewmh openbox
-    output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
-    xrandr --newmode 1280x720 0 1280 0 0 0 720 0 0 0
-    xrandr --addmode "$output" 1280x720
-    xrandr -s 1280x720
-    xrandr --setmonitor left 640/169x720/190+0+0 "$output"
+    screen_at_1280x720
+    xrandr --setmonitor left 640/169x720/190+0+0 "$OUTPUT"
     xrandr --setmonitor right 640/169x720/190+640+0 none
     start_saver
     wait_for_frames
