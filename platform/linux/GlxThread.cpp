@@ -113,7 +113,6 @@ GlxThread::GlxThread(Display* display, WindowHandle window, RendererChoice choic
     : shared_(std::make_shared<Shared>()) {
   if (choice == RendererChoice::Software || (choice == RendererChoice::Automatic && !HasRenderNode())) {
     shared_->stage = Stage::Refused;
-    shared_->ended = true;
     return;
   }
   thread_ = std::thread([shared = shared_, name = std::string(DisplayString(display)), window, choice] {

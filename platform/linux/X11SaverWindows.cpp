@@ -271,7 +271,7 @@ void X11SaverWindows::FollowScreen() {
 void X11SaverWindows::BlankOtherMonitors(const std::vector<DisplayArea>& monitors, const DisplayArea& page) {
   std::vector<DisplayArea> areas{page};
   std::copy_if(monitors.begin(), monitors.end(), std::back_inserter(areas),
-               [&](const DisplayArea& area) { return !(area == page); });
+               [&](const DisplayArea& area) { return area != page; });
   std::vector<DisplayArea> blanked;
   for (int display : BlankedDisplays(areas)) blanked.push_back(areas[size_t(display)]);
   if (blanked == blanked_) return;
