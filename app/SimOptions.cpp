@@ -5,14 +5,14 @@
 #include <stdexcept>
 
 const char* const SimUsage =
-    "usage: korvane-sim [--frames N] [--seed S] [--events SPEC] [--trace FILE] [--record DIR] [--help]\n"
-    "  --frames N     frame steps to run after the set-up (default 600)\n"
-    "  --seed S       seed the random generator with S, S+1, ... instead of the clock\n"
-    "  --events SPEC  scripted input, FRAME:KIND[:ARG] separated by commas; KIND is key\n"
-    "                 (ARG one character or \\xNN), syskey, down, up, move, tick,\n"
-    "                 deactivate or activate\n"
-    "  --trace FILE   the scene's state as JSON Lines, after the set-up and after each frame\n"
-    "  --record DIR   write each shown page as DIR/frame-NNNNNN.png (8-bit, its palette)\n"
+    "usage: korvane-sim [--frames N] [--seed S] [--events SCRIPT] [--trace FILE] [--record DIR] [--help]\n"
+    "  --frames N       frame steps to run after the set-up (default 600)\n"
+    "  --seed S         seed the random generator with S, S+1, ... instead of the clock\n"
+    "  --events SCRIPT  scripted input, FRAME:KIND[:ARG] separated by commas; KIND is key\n"
+    "                   (ARG one character or \\xNN), syskey, down, up, move, tick,\n"
+    "                   deactivate or activate\n"
+    "  --trace FILE     the scene's state as JSON Lines, after the set-up and after each frame\n"
+    "  --record DIR     write each shown page as DIR/frame-NNNNNN.png (8-bit, its palette)\n"
     "The stored speed comes from the registry file ($KORVANE_REGISTRY).\n";
 
 namespace {
@@ -58,7 +58,7 @@ char ParseKeyArgument(const std::string& item, const std::string& arg) {
 
 }  // namespace
 
-std::vector<SimEvent> ParseSimEvents(const std::string& spec) {
+std::vector<SimEvent> ParseSimEvents(const std::string& script) {
   static const std::pair<const char*, SimEvent::Kind> kinds[] = {{"key", SimEvent::Key},
                                                                  {"syskey", SimEvent::SysKey},
                                                                  {"down", SimEvent::Down},
@@ -68,8 +68,8 @@ std::vector<SimEvent> ParseSimEvents(const std::string& spec) {
                                                                  {"deactivate", SimEvent::Deactivate},
                                                                  {"activate", SimEvent::Activate}};
   std::vector<SimEvent> events;
-  if (spec.empty()) return events;
-  for (const std::string& item : Split(spec, ',', std::string::npos)) {
+  if (script.empty()) return events;
+  for (const std::string& item : Split(script, ',', std::string::npos)) {
     const std::vector<std::string> fields = Split(item, ':', 3);
     if (fields.size() < 2) throw std::invalid_argument("korvane-sim: event '" + item + "' is not FRAME:KIND[:ARG]");
     SimEvent event;

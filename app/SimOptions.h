@@ -18,7 +18,7 @@ struct SimOptions {
 };
 
 // FRAME:KIND[:ARG],... ; raises std::invalid_argument with a one-line message.
-std::vector<SimEvent> ParseSimEvents(const std::string& spec);
+std::vector<SimEvent> ParseSimEvents(const std::string& script);
 
 // Parses the arguments after the program name; raises std::invalid_argument
 // with a one-line message for an unknown option or a bad value.

@@ -21,7 +21,7 @@
 #include "resources/SceneImages.h"
 #include "scene/saver1.h"
 #ifndef _WIN32
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #else
 #include "platform/win32/Win32Registry.h"
 #endif
@@ -30,7 +30,7 @@ namespace {
 
 std::unique_ptr<RegistryBackend> StoredSettings() {
 #ifndef _WIN32
-  return std::make_unique<desktop::RegistryFile>(desktop::RegistryFile::DefaultPath());
+  return std::make_unique<posix::RegistryFile>(posix::RegistryFile::DefaultPath());
 #else
   return std::make_unique<win32::Win32Registry>();
 #endif

@@ -11,9 +11,12 @@
 #include "app/Modes.h"
 #include "app/WindowIcon.h"
 #include "platform/NoDisplay.h"
-#include "platform/linux/Backend.h"
-#include "platform/linux/RegistryFile.h"
+#include "platform/gtk/Backend.h"
+#include "platform/posix/QuitSignal.h"
+#include "platform/posix/ReadOnlyPages.h"
+#include "platform/posix/RegistryFile.h"
 #include "platform/wayland/Backend.h"
+#include "platform/x11/Backend.h"
 #include "resources/BuiltInGlyphs.h"
 #include "resources/Forms.h"
 #include "resources/SceneImages.h"
@@ -78,28 +81,28 @@ void ForTests(TKORVANE& form) {
 
 void PrepareForm(TKORVANE& form) {
   // The form holds the pictures now: their stored form need not stay in memory.
-  desktop::ReleaseReadOnlyPages(SceneImageLibrary());
+  posix::ReleaseReadOnlyPages(SceneImageLibrary());
   ForTests(form);
 }
 
 // Full screen, or in a window of XScreenSaver's: there the daemon owns input
 // and locking, so no input reaches the form and the desktop's blanking is left alone.
-void RunSaver(desktop::LinuxOs& os, desktop::X11Connection* x, const HackOptions& hack) {
-  desktop::RegistryFile settings(desktop::RegistryFile::DefaultPath());
+void RunSaver(x11::X11Os& os, x11::X11Connection* x, const HackOptions& hack) {
+  posix::RegistryFile settings(posix::RegistryFile::DefaultPath());
   SpeedOverride registry(settings, hack.Speed);
   BuiltInGlyphs glyphs;
   if (hack.InWindow) {
-    const desktop::HackBackend::Request request{
-        hack.OwnWindow ? desktop::HackBackend::OwnWindow : hack.Window, hack.WindowGiven,
-        hack.OwnWindow ? WindowIcon() : std::vector<uint32_t>(), hack.ShowFrameRate};
-    desktop::HackBackend backend(os, x, request, registry, glyphs);
+    const x11::HackBackend::Request request{hack.OwnWindow ? x11::HackBackend::OwnWindow : hack.Window,
+                                            hack.WindowGiven, hack.OwnWindow ? WindowIcon() : std::vector<uint32_t>(),
+                                            hack.ShowFrameRate};
+    x11::HackBackend backend(os, x, request, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), PrepareForm);
   } else {
     // A second saver started while one runs (a preview click as the idle
     // timer fires) leaves at once, as a success.
-    const desktop::X11SaverSelection onlySaver(x);
+    const x11::X11SaverSelection onlySaver(x);
     if (!onlySaver.Taken()) return;
-    desktop::SaverBackend backend(os, x, registry, glyphs);
+    x11::SaverBackend backend(os, x, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), PrepareForm);
   }
 }
@@ -111,10 +114,10 @@ bool IsSet(const char* variable) {
 
 // Run mode or the desktop's layer on a Wayland compositor (connection may be
 // null: none answered).
-void RunOnWayland(wayland::SaverBackend::Mode mode, wayland::Connection* connection, desktop::LinuxOs& os,
+void RunOnWayland(wayland::SaverBackend::Mode mode, wayland::Connection* connection, x11::X11Os& os,
                   const HackOptions& hack) {
   if (!connection) throw NoDisplay("no Wayland compositor to show the saver on");
-  desktop::RegistryFile settings(desktop::RegistryFile::DefaultPath());
+  posix::RegistryFile settings(posix::RegistryFile::DefaultPath());
   SpeedOverride registry(settings, hack.Speed);
   BuiltInGlyphs glyphs;
   wayland::SaverBackend backend(mode, *connection, os, registry, glyphs);
@@ -140,8 +143,8 @@ int main(int argc, char** argv) {
     std::puts("korvane " KORVANE_VERSION);
     return 0;
   }
-  const auto x = desktop::X11Connection::Open();
-  desktop::LinuxOs os(x.get());
+  const auto x = x11::X11Connection::Open();
+  x11::X11Os os(x.get());
   ParseCommandLine(hack.Rest, os, smRun);
 
   bool failed = false;
@@ -166,8 +169,8 @@ int main(int argc, char** argv) {
     RunSaver(os, x.get(), hack);
   };
   modes.Configure = [&os] {
-    desktop::RegistryFile registry(desktop::RegistryFile::DefaultPath());
-    desktop::DialogBackend backend(os, registry, forms::frmConfigDesign);
+    posix::RegistryFile registry(posix::RegistryFile::DefaultPath());
+    gtk::DialogBackend backend(os, registry, forms::frmConfigDesign);
     RunDialogForm(backend);
   };
   modes.Preview = [&os, &x] {
@@ -175,8 +178,8 @@ int main(int argc, char** argv) {
     if (!x && (IsSet("WAYLAND_DISPLAY") || IsSet("WAYLAND_SOCKET"))) {
       throw NoDisplay("the preview draws into an X window, and this Wayland session has no X server (XWayland)");
     }
-    desktop::RegistryFile registry(desktop::RegistryFile::DefaultPath());
-    desktop::PreviewBackend backend(os, x.get(), registry);
+    posix::RegistryFile registry(posix::RegistryFile::DefaultPath());
+    x11::PreviewBackend backend(os, x.get(), registry);
     RunPreviewMode(backend);
   };
   // The system has no password service here, so this does nothing.
@@ -187,7 +190,7 @@ int main(int argc, char** argv) {
   };
   const int exitCode = ProgramEntry(os, modes);
   // XScreenSaver stops its hacks with SIGTERM and takes any other end for a failure.
-  if (hack.InWindow) desktop::EndByQuitSignal();
+  if (hack.InWindow) posix::EndByQuitSignal();
   // A mode that could not run is no success.
   return failed ? 1 : exitCode;
 }

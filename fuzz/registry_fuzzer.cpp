@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/RegistryText.h"
-#include "platform/linux/RegularFile.h"
+#include "platform/posix/RegularFile.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ class ScratchFile {
   // The text as the settings files' reader gives it back.
   std::string ReadBack(const std::string& text) {
     if (ftruncate(fd_, 0) != 0 || pwrite(fd_, text.data(), text.size(), 0) != ssize_t(text.size())) std::abort();
-    desktop::FileReading reading = desktop::ReadRegularFile(path_);
-    if (reading.outcome != desktop::FileReading::Read || reading.text != text) std::abort();
+    posix::FileReading reading = posix::ReadRegularFile(path_);
+    if (reading.outcome != posix::FileReading::Read || reading.text != text) std::abort();
     return std::move(reading.text);
   }
 

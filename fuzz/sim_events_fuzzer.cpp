@@ -31,18 +31,18 @@ const char* KindName(SimEvent::Kind kind) {
   std::abort();
 }
 
-std::string Spec(const std::vector<SimEvent>& events) {
-  std::string spec;
+std::string Script(const std::vector<SimEvent>& events) {
+  std::string script;
   for (const SimEvent& event : events) {
-    if (!spec.empty()) spec += ',';
-    spec += std::to_string(event.Frame) + ':' + KindName(event.What);
+    if (!script.empty()) script += ',';
+    script += std::to_string(event.Frame) + ':' + KindName(event.What);
     if (event.What == SimEvent::Key) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, ":\\x%02x", unsigned(uint8_t(event.Character)));
-      spec += escaped;
+      script += escaped;
     }
   }
-  return spec;
+  return script;
 }
 
 }  // namespace
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const SimEvent& event : events)
     if (event.Frame < 1) std::abort();
-  if (ParseSimEvents(Spec(events)) != events) std::abort();
+  if (ParseSimEvents(Script(events)) != events) std::abort();
   return 0;
 }

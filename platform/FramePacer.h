@@ -3,6 +3,7 @@
 // moment its step is due. All times are in the caller's clock units.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 class FramePacer {
@@ -11,9 +12,6 @@ class FramePacer {
   // next blank; 0 when a present shows at once (the pacer is the only clock).
   explicit FramePacer(int64_t stepPeriod = 0, int64_t now = 0, int64_t blankPeriod = 0)
       : step_(stepPeriod), blank_(blankPeriod), due_(now - stepPeriod) {}
-
-  int64_t StepPeriod() const { return step_; }
-  int64_t BlankPeriod() const { return blank_; }
 
   // When to hand the next frame over. A display that waits shows it at its
   // first blank after this moment: half a refresh early, that is the blank
@@ -32,3 +30,23 @@ class FramePacer {
   int64_t blank_;
   int64_t due_;
 };
+
+// The monotonic clock in its own units, which the desktops' presenters pace by.
+namespace monotonic {
+
+using Clock = std::chrono::steady_clock;
+// The scene's step: 1/60 s.
+constexpr int64_t Step = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(1000000 / 60)).count();
+
+inline int64_t Now() { return Clock::now().time_since_epoch().count(); }
+inline Clock::time_point At(int64_t moment) { return Clock::time_point(Clock::duration(moment)); }
+// For a poll's timeout: whole milliseconds until moment, rounded up, 0 once it has come.
+inline int MillisecondsUntil(int64_t moment) {
+  const int64_t left = moment - Now();
+  return left <= 0 ? 0 : int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(left)).count()) + 1;
+}
+inline int64_t Nanoseconds(int64_t duration) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::duration(duration)).count();
+}
+
+}  // namespace monotonic

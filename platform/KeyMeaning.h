@@ -1,5 +1,5 @@
 // What a key press means to the form, from the key's symbol and the character
-// it types: as the other system's messages would bring it. The symbols are
+// it types, as Windows' messages bring it. The symbols are
 // X11's, which xkbcommon numbers the same, so both Linux backends use this.
 #pragma once
 

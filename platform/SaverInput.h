@@ -31,3 +31,8 @@ struct SaverInput {
   // The window is asked to close, or a quit signal came: closed at once, without the fade.
   std::function<void()> Close;
 };
+
+// Calls one of the handlers above, which may be left empty.
+inline void CallIfSet(const std::function<void()>& handler) {
+  if (handler) handler();
+}

@@ -1,4 +1,4 @@
-// A saver window's pointer and focus events as the other system's message
+// A saver window's pointer and focus events as Windows' message
 // queue hands them to the form, on every desktop backend: in the order they
 // came, mouse moves merged into at most one per look at the queue.
 #pragma once

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layers as rules on includes (the build enforces our own headers; this
 # also covers the system's): the core includes only the C++ standard library,
-# a backend never includes the core above it or another backend.
+# a backend never includes the core above it or another backend, but for the
+# POSIX layer that the Linux window systems and the dialog stand on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,7 @@ report() {
 }
 
 core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |
-  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|wayland|win32|headless)/')
+  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(posix|x11|gtk|wayland|win32|headless)/')
 # Standard headers have no extension and no folder: <vector>, <cstdint>. The
 # compiler's own intrinsics (<immintrin.h>) belong to no system or toolkit, and
 # only the file of the AVX-512 loops takes them.
@@ -23,10 +24,18 @@ report "the core includes a system or toolkit header" \
   "$(echo "$core" | xargs grep -n -H -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' |
     grep -v -E '^platform/PageImageAvx512\.cpp:[0-9]+:#include <immintrin\.h>$' || true)"
 
-for backend in linux wayland win32 headless; do
-  others=$(echo linux wayland win32 headless | tr ' ' '\n' | grep -v -x "$backend" | paste -sd'|')
+# Each backend with the backends it stands on.
+backends="posix: x11:posix gtk:posix wayland:posix win32: headless:"
+names=$(for row in $backends; do echo "${row%%:*}"; done)
+for row in $backends; do
+  backend=${row%%:*}
+  below=${row#*:}
+  others=$(echo "$names" | grep -v -x -e "$backend" ${below:+-e "$below"} | paste -sd'|')
   report "platform/$backend includes the core above it or another backend" \
     "$(git ls-files "platform/$backend/*" | xargs grep -n -E "#\s*include \"(scene|shell|starfield|resources|app|platform/(dgc|vcl|$others))/" || true)"
 done
+
+report "platform/posix includes a window system's or toolkit's header" \
+  "$(git ls-files 'platform/posix/*' | xargs grep -n -E '#\s*include\s*<(X11|GL|gtk|glib|wayland|xkbcommon)' || true)"
 
 exit $failed

@@ -1,7 +1,7 @@
 // The Wayland backend: the saver's run mode and a desktop layer on
 // libwayland-client and xkbcommon, and the modes' assembly of them. The
 // dialog (GTK) and the preview (an X window id, through XWayland) are the
-// Linux desktop backend's.
+// X11 and GTK backends'.
 //
 // Run mode
 //  [x] an overlay layer surface on every output, holding the keyboard (it
@@ -40,8 +40,8 @@
 #include "platform/Platform.h"
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
+#include "platform/posix/QuitSignal.h"
 #include "platform/wayland/Connection.h"
-#include "platform/wayland/QuitSignals.h"
 #include "platform/wayland/WaylandEvents.h"
 #include "platform/wayland/WaylandScreen.h"
 
@@ -61,7 +61,7 @@ class SaverBackend {
 
  private:
   // Before the surfaces: a quit signal while they open is a close, not a kill.
-  bool quitSignals_ = (InstallQuitSignals(), true);
+  bool quitSignals_ = (posix::InstallQuitSignals(), true);
   WaylandScreen screen_;
   WaylandEvents events_;
   SteadyClock clock_;

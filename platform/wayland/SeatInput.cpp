@@ -139,7 +139,7 @@ void SeatInput::KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t 
   };
   const KeyMeaning meaning = KeyPressMeaning(keysym, text, held(XKB_MOD_NAME_CTRL), held(XKB_MOD_NAME_ALT));
   self->Events.push_back({InputEvent::Key, meaning});
-  // The other system repeats a held key's character; the speed keys are the ones that show it.
+  // Windows repeats a held key's character; the speed keys are the ones that show it.
   if (meaning.kind == KeyMeaning::Character && xkb_keymap_key_repeats(self->keymap_, code)) {
     self->held_ = HeldKey{key, meaning, NowMs() + self->repeatDelay_};
   } else {

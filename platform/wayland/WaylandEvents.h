@@ -1,5 +1,5 @@
 // The message loop's events on Wayland: the compositor's, quit signals and
-// wake-ups, with the seat's input handed to the form as the other system's
+// wake-ups, with the seat's input handed to the form as Windows'
 // message queue would.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "platform/EventSource.h"
 #include "platform/SaverInput.h"
 #include "platform/WindowInput.h"
+#include "platform/posix/PipeEvents.h"
 #include "platform/wayland/Connection.h"
 #include "platform/wayland/SeatInput.h"
 #include "platform/wayland/WaylandScreen.h"
@@ -21,13 +22,12 @@ class WaylandEvents : public EventSource {
   WaylandEvents(Connection& connection, WaylandScreen& screen, bool takeInput);
   WaylandEvents(const WaylandEvents&) = delete;
   WaylandEvents& operator=(const WaylandEvents&) = delete;
-  ~WaylandEvents() override;
 
   SaverInput Input;
 
   void Poll() override;
   void Wait(int64_t timeoutMs) override;
-  void Wake() override;
+  void Wake() override { wake_.Wake(); }
 
  private:
   void Deliver(const InputEvent& event, bool focusComesBack);
@@ -36,7 +36,7 @@ class WaylandEvents : public EventSource {
   WaylandScreen& screen_;
   std::unique_ptr<SeatInput> seat_;  // none without input
   WindowInput window_{Input};
-  int wake_;  // an eventfd
+  posix::PipeEvents wake_;
 };
 
 }  // namespace wayland

@@ -1,32 +1,21 @@
 #include "platform/wayland/WaylandScreen.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/NoDisplay.h"
-#include "platform/wayland/QuitSignals.h"
+#include "platform/posix/QuitSignal.h"
 
 namespace wayland {
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-constexpr auto Step = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::microseconds(1000000 / 60));
-int64_t Now() { return SteadyClock::now().time_since_epoch().count(); }
-int MillisecondsUntil(int64_t moment) {
-  const int64_t left = moment - Now();
-  return left <= 0
-             ? 0
-             : int(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::duration(left)).count()) + 1;
-}
 
 constexpr int32_t PageWidth = 640, PageHeight = 480;
 
 }  // namespace
 
 WaylandScreen::WaylandScreen(Connection& connection, SurfaceRole role, bool pageOnEvery)
-    : connection_(connection), role_(role), pageOnEvery_(pageOnEvery), pacer_(Step.count(), Now()) {
+    : connection_(connection), role_(role), pageOnEvery_(pageOnEvery), pacer_(monotonic::Step, monotonic::Now()) {
   if (!connection.Compositor() || !connection.Shm()) throw NoDisplay("the compositor offers no shared-memory surfaces");
   if (role == SurfaceRole::FullScreen ? !connection.WmBase() : !connection.LayerShell()) {
     throw NoDisplay(role == SurfaceRole::FullScreen ? "the compositor offers no windows (xdg-shell)"
@@ -99,25 +88,25 @@ void WaylandScreen::Draw(OutputSurface& surface) {
 }
 
 void WaylandScreen::WaitForStep() {
-  const int64_t due = pacer_.HandOverAt(Now());
-  const std::vector<int> fds{QuitSignalFd()};
-  while (!QuitSignalled() && Now() < due) connection_.Pump(MillisecondsUntil(due), fds);
+  const int64_t due = pacer_.HandOverAt(monotonic::Now());
+  const std::vector<int> fds{posix::QuitSignalFd()};
+  while (!posix::QuitSignalled() && monotonic::Now() < due) connection_.Pump(monotonic::MillisecondsUntil(due), fds);
   // The compositor asks for the next frame when it has shown the last. One
   // that shows less often than the scene steps (a busy one, or sway's
   // headless outputs, a refresh after each frame's drawing) holds the next
   // frame back until the step after at most; a hidden surface is never
   // asked. The scene keeps its clock: a surface not asked by then misses
   // the frame.
-  const int64_t latest = due + Step.count();
+  const int64_t latest = due + monotonic::Step;
   OutputSurface* shown = PageSurface();
-  while (!QuitSignalled() && shown && !shown->FrameDone() && Now() < latest) {
-    connection_.Pump(MillisecondsUntil(latest), fds);
+  while (!posix::QuitSignalled() && shown && !shown->FrameDone() && monotonic::Now() < latest) {
+    connection_.Pump(monotonic::MillisecondsUntil(latest), fds);
     shown = PageSurface();
   }
 }
 
 void WaylandScreen::Present(const PageView& page, const TPaletteEntries& palette) {
-  if (QuitSignalled()) return;
+  if (posix::QuitSignalled()) return;
   page_.resize(size_t(PageWidth) * PageHeight);
   const int32_t rows = std::min(page.Height, PageHeight), columns = std::min(page.Width, PageWidth);
   for (int32_t y = 0; y < rows; ++y) {

@@ -148,9 +148,6 @@ void SaverScreen::Present(const PageView& page, const TPaletteEntries& palette) 
 }
 
 LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto call = [](const std::function<void()>& handler) {
-    if (handler) handler();
-  };
   switch (message) {
     case WM_CHAR:
       // The Tab key is the form's focus key and reaches no handler; Ctrl+I, which
@@ -162,7 +159,7 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       return 0;  // swallowed: only the characters keys make reach the form
     case WM_SYSKEYDOWN:
-      call(Input.SysKeyDown);
+      CallIfSet(Input.SysKeyDown);
       return 0;
     case WM_SYSCHAR:
       return 0;  // no menu to open, no beep
@@ -170,16 +167,16 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
-      call(Input.MouseDown);
+      CallIfSet(Input.MouseDown);
       return 0;
     case WM_MOUSEMOVE:
-      call(Input.MouseMove);
+      CallIfSet(Input.MouseMove);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_XBUTTONUP:
-      call(Input.MouseUp);
+      CallIfSet(Input.MouseUp);
       return 0;
     case WM_SYSCOMMAND:
       if (Input.SysCommand) {
@@ -211,7 +208,7 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      call(Input.Close);
+      CallIfSet(Input.Close);
       return 0;
   }
   return DefWindowProcW(window_, message, wParam, lParam);

@@ -184,11 +184,11 @@ TEST_F(Sim, AnExitKeyClosesWithAClosedLine) {
 }
 
 TEST_F(Sim, MalformedEventListsAreRefused) {
-  for (const char* spec :
+  for (const char* script :
        {"0:key:a", "3:jump", "3:key:\\q", "3:key:\\x4", "3:key", "3:key:ab", "x:move", "3:move:1", "3", "5:key:a,,"}) {
-    const SimRun run = Start(std::string("--events '") + spec + "'");
-    EXPECT_EQ(run.status, 2) << spec;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << spec << ": " << run.out;
+    const SimRun run = Start(std::string("--events '") + script + "'");
+    EXPECT_EQ(run.status, 2) << script;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << script << ": " << run.out;
   }
 }
 

@@ -6,13 +6,13 @@
 #include "RegistrySample.h"
 #include "TempFolder.h"
 #include "platform/headless/Backend.h"
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #include "platform/vcl/Registry.h"
 #include "shell/SpeedStore.h"
 
 namespace {
 
-using desktop::RegistryFile;
+using posix::RegistryFile;
 
 RegValue Dword(int32_t v) { return DwordValue(uint32_t(v)); }
 

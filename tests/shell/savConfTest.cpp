@@ -5,14 +5,14 @@
 
 #include "TempFolder.h"
 #include "platform/headless/Backend.h"
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #include "shell/SpeedStore.h"
 #include "shell/Startup.h"
 #include "shell/savConf.h"
 
 namespace {
 
-using desktop::RegistryFile;
+using posix::RegistryFile;
 
 // A track bar from 0 to 5 designed at 4, a label, and a log of what happened.
 class RecordingView : public ConfigView {

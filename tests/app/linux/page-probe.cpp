@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/QuitSignal.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/X11SaverWindows.h"
-#include "platform/linux/X11WindowPresenter.h"
+#include "platform/posix/QuitSignal.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11SaverWindows.h"
+#include "platform/x11/X11WindowPresenter.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ struct TestPage {
 // Takes the window's events, then shows the page, until a quit signal. Once a
 // few pages have gone (through OpenGL: its thread has shown them), the first
 // has surely reached the screen.
-void Present(const TestPage& page, desktop::X11Connection& x, desktop::X11WindowPresenter& screen) {
+void Present(const TestPage& page, x11::X11Connection& x, x11::X11WindowPresenter& screen) {
   bool told = false;
-  for (uint64_t presents = 0; !desktop::QuitSignalled();) {
+  for (uint64_t presents = 0; !posix::QuitSignalled();) {
     while (XPending(x.Display())) {
       XEvent event;
       XNextEvent(x.Display(), &event);
@@ -57,14 +57,14 @@ void Present(const TestPage& page, desktop::X11Connection& x, desktop::X11Window
   }
 }
 
-void RunMode(const TestPage& page, desktop::X11Connection& x) {
-  desktop::X11SaverWindows windows(x.Display(), "page-probe");
-  desktop::X11WindowPresenter screen(x.Display(), windows.Page());
+void RunMode(const TestPage& page, x11::X11Connection& x) {
+  x11::X11SaverWindows windows(x.Display(), "page-probe");
+  x11::X11WindowPresenter screen(x.Display(), windows.Page());
   Present(page, x, screen);
 }
 
-void Hack(const TestPage& page, desktop::X11Connection& x, WindowHandle window) {
-  desktop::X11WindowPresenter screen(x.Display(), window ? window : x.Root());
+void Hack(const TestPage& page, x11::X11Connection& x, WindowHandle window) {
+  x11::X11WindowPresenter screen(x.Display(), window ? window : x.Root());
   Present(page, x, screen);
 }
 
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: page-probe run | page-probe hack WINDOW\n", stderr);
     return 2;
   }
-  desktop::InstallQuitSignals();
-  const auto x = desktop::X11Connection::Open();
+  posix::InstallQuitSignals();
+  const auto x = x11::X11Connection::Open();
   if (!x) {
     std::fputs("page-probe: no display\n", stderr);
     return 1;

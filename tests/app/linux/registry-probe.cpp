@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/linux/RegistryFile.h"
+#include "platform/posix/RegistryFile.h"
 #include "shell/SpeedStore.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: registry-probe store N\n", stderr);
     return 2;
   }
-  desktop::RegistryFile file(desktop::RegistryFile::DefaultPath());
+  posix::RegistryFile file(posix::RegistryFile::DefaultPath());
   try {
     StoreSpeed(file, std::stoi(argv[2]));
   } catch (const std::exception& error) {

@@ -247,7 +247,7 @@ case "$case_name" in
   exit-f10) exit_case key F10 ;;
   exit-click) exit_case click 1 ;;
   mouse)
-    # Mouse events as the other system's queue gives them: at most one move per
+    # Mouse events as Windows' queue gives them: at most one move per
     # turn of the message loop, more than six in a second end the saver.
     xdotool mousemove 640 360
     start_saver

@@ -34,7 +34,7 @@ void PutInt32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
   for (int k = 0; k < 4; ++k) bytes[at + size_t(k)] = uint8_t(v >> (8 * k));
 }
 
-TEST(ImageLibTest, SceneShapedLibraryHasTheDocumentedSizeAndReadsBackIdentical) {
+TEST(ImageLibTest, SceneShapedLibraryHasTheSizeOfItsPartsAndReadsBackIdentical) {
   const TDGCImageLib lib = SceneShapedLibrary();
   const std::vector<uint8_t> bytes = lib.SaveToBytes();
   EXPECT_EQ(bytes.size(), 1966824u);

@@ -1,0 +1,25 @@
+#include "platform/x11/GlxModule.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/posix/ModuleLoader.h"
+
+namespace x11 {
+
+GlxModule* LoadGlxModule(const char*& why) {
+  static std::string failure;
+  static GlxModule* const module = []() -> GlxModule* {
+    try {
+      using Entry = GlxModule* (*)();
+      return reinterpret_cast<Entry>(posix::ModuleEntry("korvane-glx.so", KORVANE_GLX_MODULE_ENTRY))();
+    } catch (const std::runtime_error& error) {
+      failure = std::string("the OpenGL module cannot be loaded (") + error.what() + ")";
+      return nullptr;
+    }
+  }();
+  why = failure.c_str();
+  return module;
+}
+
+}  // namespace x11

@@ -1,0 +1,104 @@
+#include "platform/x11/X11WindowPresenter.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "platform/posix/QuitSignal.h"
+#include "platform/x11/X11Connection.h"
+
+namespace x11 {
+
+namespace {
+
+// Before the window's size is read, so that no change of it is missed. Other
+// programs may listen to this window as well; these events reach all.
+WindowHandle Watched(Display* display, WindowHandle window) {
+  SelectMoreInput(display, Window(window), StructureNotifyMask | ExposureMask);
+  return window;
+}
+
+}  // namespace
+
+X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window, GlyphSource* frameRateGlyphs)
+    : pages_(display, Watched(display, window)),
+      glToStart_(RendererAsked()),
+      pacer_(monotonic::Step, monotonic::Now()),
+      frameRate_(frameRateGlyphs ? std::make_unique<FrameRateLine>(*frameRateGlyphs) : nullptr) {}
+
+bool X11WindowPresenter::TakeEvent(const XEvent& event) {
+  if (event.type == ConfigureNotify && WindowHandle(event.xconfigure.window) == pages_.Window()) {
+    pages_.Resize(event.xconfigure.width, event.xconfigure.height);
+    if (gl_) gl_->Resize(event.xconfigure.width, event.xconfigure.height);
+    return true;
+  }
+  if (event.type == Expose && WindowHandle(event.xexpose.window) == pages_.Window()) {
+    pages_.Exposed();
+    return true;
+  }
+  return pages_.TakeEvent(event);
+}
+
+void X11WindowPresenter::TakePendingEvents() {
+  struct Match {
+    static Bool Ours(Display*, XEvent* event, XPointer self) {
+      const auto& presenter = *reinterpret_cast<X11WindowPresenter*>(self);
+      const int type = event->type;
+      return type == ConfigureNotify || type == Expose || type == presenter.pages_.CompletionType() ? True : False;
+    }
+  };
+  XEvent event;
+  while (XCheckIfEvent(pages_.Display(), &event, &Match::Ours, reinterpret_cast<XPointer>(this))) TakeEvent(event);
+}
+
+void X11WindowPresenter::TakeOverOpenGl() {
+  switch (glStart_->CurrentStage()) {
+    case GlxThread::Stage::Starting:
+      return;
+    case GlxThread::Stage::Refused:
+      glStart_.reset();
+      return;
+    case GlxThread::Stage::Drawing:
+      pages_.ReleaseImage();
+      // The size as the window's events have told it so far: those that came
+      // while OpenGL started are not lost.
+      gl_ = std::make_unique<GlxPageWindow>(pages_.Display(), pages_.Window(), std::move(glStart_), pages_.Width(),
+                                            pages_.Height());
+      return;
+  }
+}
+
+void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& palette) {
+  if (posix::QuitSignalled()) return;
+  TakePendingEvents();
+  if (glStart_) TakeOverOpenGl();
+  // Paced even with nothing to show (a window too small for a row of the
+  // page, or gone): the frame loop would spin otherwise.
+  // The frame-rate line over the picture as it is shown, so that the page
+  // stays the scene's alone.
+  const bool prepared =
+      gl_ ? gl_->Prepare(page, palette, frameRate_.get()) : pages_.Prepare(page, palette, frameRate_.get());
+  const int64_t waitFrom = monotonic::Now();
+  const int64_t handOver = pacer_.HandOverAt(waitFrom);
+  std::this_thread::sleep_until(monotonic::At(handOver));
+  // Only once the first page is made: loading the driver beside it made it
+  // late by a step (the kernel maps the fresh memory of both in turn).
+  if (glToStart_) {
+    glStart_ = std::make_unique<GlxThread>(pages_.Display(), pages_.Window(), *glToStart_);
+    glToStart_.reset();
+  }
+  if (!prepared) return;
+  if (gl_) {
+    gl_->Show();
+  } else {
+    pages_.Show();
+  }
+  if (frameRate_) {
+    frameRate_->FrameShown(monotonic::Nanoseconds(monotonic::Now()),
+                           monotonic::Nanoseconds(std::max<int64_t>(handOver - waitFrom, 0)));
+  }
+}
+
+}  // namespace x11
