@@ -19,7 +19,7 @@ namespace {
 
 // Far beyond a start's usual 50-100 ms, also under the sanitizers; a driver
 // that takes longer is not waited for at the end.
-constexpr auto EndDeadline = std::chrono::seconds(2);
+constexpr std::chrono::milliseconds EndDeadline{2000};
 
 void Refuse(RendererChoice choice, const char* why) {
   if (choice == RendererChoice::Accelerated) std::fprintf(stderr, "korvane: %s: shared memory instead\n", why);
@@ -38,37 +38,55 @@ void DrawUnseen(GlxSurface& surface, int32_t width, int32_t height) {
       PageFrame({black.data(), PageWidth, PageHeight}, width, height, PlacePage(PageWidth, PageHeight, width, height)));
 }
 
-// A context on the window, current on the thread, and its connection.
-struct Context {
-  std::unique_ptr<X11Connection> Connection;
-  std::unique_ptr<GlxSurface> Surface;  // ends before its connection
+// A context on the window, current on the thread, on a connection of its own.
+class ContextOnWindow : public GlxThread::Target {
+ public:
+  ContextOnWindow(std::unique_ptr<X11Connection> connection, std::unique_ptr<GlxSurface> surface)
+      : connection_(std::move(connection)), surface_(std::move(surface)) {}
+
+  void Show(const GlxFrame& frame) override {
+    // The window may have gone since the frame was handed: its errors
+    // spoil that frame, nothing more.
+    X11ErrorTrap trap(connection_->Display());
+    surface_->Draw(frame);
+    surface_->Show();
+  }
+
+ private:
+  std::unique_ptr<X11Connection> connection_;
+  std::unique_ptr<GlxSurface> surface_;  // ends before its connection
 };
 
 // X errors here (the window gone meanwhile) fail the start, never the program.
-Context Start(const std::string& displayName, WindowHandle window, RendererChoice choice) {
-  Context gl;
-  gl.Connection = X11Connection::Open(displayName.c_str());
-  if (!gl.Connection) {
+std::unique_ptr<GlxThread::Target> Start(const std::string& displayName, WindowHandle window, RendererChoice choice) {
+  auto connection = X11Connection::Open(displayName.c_str());
+  if (!connection) {
     Refuse(choice, "no connection of OpenGL's own to the display");
-    return {};
+    return nullptr;
   }
-  X11ErrorTrap trap(gl.Connection->Display());
+  X11ErrorTrap trap(connection->Display());
   const char* why = "";
   GlxModule* module = LoadGlxModule(why);
   // The window's size now, for the frame below; the frames handed later
   // carry the size as the window's owner knows it.
   int32_t width = 0, height = 0;
-  if (module) gl.Surface = module->Open(gl.Connection->Display(), window, width, height, why);
-  if (!gl.Surface) {
+  std::unique_ptr<GlxSurface> surface;
+  if (module) surface = module->Open(connection->Display(), window, width, height, why);
+  if (!surface) {
     Refuse(choice, why);
-    return {};
+    return nullptr;
   }
   // OpenGL drawn by the processor costs a core for what our own scaling does
   // in a fraction of one.
-  if (choice == RendererChoice::Automatic && DrawnByProcessor(gl.Surface->Renderer())) return {};
-  DrawUnseen(*gl.Surface, width, height);
-  if (trap.Failed()) return {};
-  return gl;
+  if (choice == RendererChoice::Automatic && DrawnByProcessor(surface->Renderer())) return nullptr;
+  DrawUnseen(*surface, width, height);
+  if (trap.Failed()) return nullptr;
+  return std::make_unique<ContextOnWindow>(std::move(connection), std::move(surface));
+}
+
+GlxThread::Start StartOnWindow(Display* display, WindowHandle window, RendererChoice choice) {
+  if (choice == RendererChoice::Software || (choice == RendererChoice::Automatic && !HasRenderNode())) return {};
+  return [name = std::string(DisplayString(display)), window, choice] { return Start(name, window, choice); };
 }
 
 }  // namespace
@@ -85,10 +103,10 @@ struct GlxThread::Shared {
 
   // Until asked to end, the frames as they are handed, the latest when more
   // came meanwhile.
-  void DrawHandedFrames(GlxSurface& surface, Display* display);
+  void DrawHandedFrames(Target& target);
 };
 
-void GlxThread::Shared::DrawHandedFrames(GlxSurface& surface, Display* display) {
+void GlxThread::Shared::DrawHandedFrames(Target& target) {
   GlxFrameBuffers drawing;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
@@ -97,32 +115,29 @@ void GlxThread::Shared::DrawHandedFrames(GlxSurface& surface, Display* display) 
     std::swap(drawing, frame);
     framePending = false;
     lock.unlock();
-    {
-      // The window may have gone since the frame was handed: its errors
-      // spoil that frame, nothing more.
-      X11ErrorTrap trap(display);
-      surface.Draw(drawing.Frame);
-      surface.Show();
-    }
+    target.Show(drawing.Frame);
     lock.lock();
     ++shown;
   }
 }
 
 GlxThread::GlxThread(Display* display, WindowHandle window, RendererChoice choice)
-    : shared_(std::make_shared<Shared>()) {
-  if (choice == RendererChoice::Software || (choice == RendererChoice::Automatic && !HasRenderNode())) {
+    : GlxThread(StartOnWindow(display, window, choice), EndDeadline) {}
+
+GlxThread::GlxThread(Start start, std::chrono::milliseconds endDeadline)
+    : shared_(std::make_shared<Shared>()), endDeadline_(endDeadline) {
+  if (!start) {
     shared_->stage = Stage::Refused;
     return;
   }
-  thread_ = std::thread([shared = shared_, name = std::string(DisplayString(display)), window, choice] {
+  thread_ = std::thread([shared = shared_, start = std::move(start)] {
     {
-      Context gl = Start(name, window, choice);
+      const std::unique_ptr<Target> target = start();
       {
         const std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->stage = gl.Surface ? Stage::Drawing : Stage::Refused;
+        shared->stage = target ? Stage::Drawing : Stage::Refused;
       }
-      if (gl.Surface) shared->DrawHandedFrames(*gl.Surface, gl.Connection->Display());
+      if (target) shared->DrawHandedFrames(*target);
     }
     const std::lock_guard<std::mutex> lock(shared->mutex);
     shared->ended = true;
@@ -135,7 +150,7 @@ GlxThread::~GlxThread() {
   std::unique_lock<std::mutex> lock(shared_->mutex);
   shared_->ending = true;
   shared_->changed.notify_all();
-  const bool ended = shared_->changed.wait_for(lock, EndDeadline, [this] { return shared_->ended; });
+  const bool ended = shared_->changed.wait_for(lock, endDeadline_, [this] { return shared_->ended; });
   lock.unlock();
   if (ended) {
     thread_.join();

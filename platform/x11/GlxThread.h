@@ -8,7 +8,9 @@
 // the display.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -35,15 +37,27 @@ class GlxThread {
     Refused,  // no context to be had: the pages stay in shared memory
   };
 
+  // What the thread draws on: made there, used and ended there alone.
+  class Target {
+   public:
+    virtual ~Target() = default;
+    // Draws the frame and shows it.
+    virtual void Show(const GlxFrame& frame) = 0;
+  };
+  // Makes the thread's target on it; null where none is to be had.
+  using Start = std::function<std::unique_ptr<Target>()>;
+
   // Starts nothing where the choice is software, or automatic where no GPU can
   // be there. Refused where the module cannot be loaded, the window's visual
   // has no OpenGL configuration or no context starts on it, and (unless the
   // choice is accelerated) where no GPU draws OpenGL. A forced choice that
   // cannot be had is told on stderr when the start fails.
   GlxThread(_XDisplay* display, WindowHandle window, RendererChoice choice);
-  // Shows the frame in hand, then ends the thread; waits a while for one still
-  // starting or drawing. One stuck in the driver beyond that is left to end
-  // alone, tidying what it made.
+  // The thread on a target of the caller's; an empty start is refused at once.
+  GlxThread(Start start, std::chrono::milliseconds endDeadline);
+  // Shows the frame in hand, then ends the thread; waits up to the end deadline
+  // for one still starting or drawing. One stuck in the driver beyond that is
+  // left to end alone, tidying what it made.
   ~GlxThread();
   GlxThread(const GlxThread&) = delete;
   GlxThread& operator=(const GlxThread&) = delete;
@@ -59,6 +73,7 @@ class GlxThread {
  private:
   struct Shared;
   std::shared_ptr<Shared> shared_;  // with the thread, which may outlive us
+  std::chrono::milliseconds endDeadline_;
   std::thread thread_;
 };
 

@@ -65,6 +65,9 @@ std::vector<unsigned long> RootWindowList(Display* display, const char* name, un
 }
 
 std::unique_ptr<X11Connection> X11Connection::Open(const char* name) {
+  // Before any other call: OpenGL's thread uses Xlib beside the main one.
+  // libX11 1.8 and later do it themselves; earlier ones need it here.
+  XInitThreads();
   XSetIOErrorHandler(EndWithTheDisplay);
   ::Display* display = XOpenDisplay(name);
   if (display == nullptr) return nullptr;

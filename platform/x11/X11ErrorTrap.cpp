@@ -19,16 +19,24 @@ int RecordError(Display*, XErrorEvent*) {
 }
 
 // The handler is the process's, the traps may be on several threads: they
-// need not end in the reverse order they began.
-std::mutex trapsMutex;
-std::vector<X11ErrorTrap*> liveTraps;  // in the order they began
+// need not end in the reverse order they began. Never destroyed: an OpenGL
+// thread left to end alone may still trap after exit has run the destructors.
+struct LiveTraps {
+  std::mutex mutex;
+  std::vector<X11ErrorTrap*> traps;  // in the order they began
+};
+LiveTraps& Live() {
+  static LiveTraps* const live = new LiveTraps;
+  return *live;
+}
 }  // namespace
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
   {
-    const std::lock_guard<std::mutex> lock(trapsMutex);
+    LiveTraps& live = Live();
+    const std::lock_guard<std::mutex> lock(live.mutex);
     previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(RecordError));
-    liveTraps.push_back(this);
+    live.traps.push_back(this);
   }
   XSync(display_, False);
   trappedErrors = 0;
@@ -36,15 +44,16 @@ X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
 
 X11ErrorTrap::~X11ErrorTrap() {
   XSync(display_, False);
-  const std::lock_guard<std::mutex> lock(trapsMutex);
-  const auto self = std::find(liveTraps.begin(), liveTraps.end(), this);
-  if (self + 1 == liveTraps.end()) {
+  LiveTraps& live = Live();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  const auto self = std::find(live.traps.begin(), live.traps.end(), this);
+  if (self + 1 == live.traps.end()) {
     XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
   } else if (self[1]->previous_ == reinterpret_cast<void (*)()>(RecordError)) {
     // A later trap, on another thread, still records: it puts back ours at its end.
     self[1]->previous_ = previous_;
   }
-  liveTraps.erase(self);
+  live.traps.erase(self);
 }
 
 bool X11ErrorTrap::Failed() {
