@@ -1,34 +1,14 @@
 // Presentation: one 8-bit page to 32-bit pixels (and 16-bit ones) through the
 // palette, and scaled onto screens of common sizes in the same pass, each
-// beside a plain copy of the bytes it writes and beside SDL's own ways of
-// doing the same.
-#include <SDL.h>
+// beside a plain copy of the bytes it writes (SDL's ways: present-sdl.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/PageImage.h"
+#include "TestPage.h"
 
 namespace {
-
-constexpr int32_t Width = 640;
-constexpr int32_t Height = 480;
-
-// A page with every index in use and a palette with every entry distinct.
-std::vector<uint8_t> TestPage() {
-  std::vector<uint8_t> page(size_t(Width) * Height);
-  for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i * 37 + i / Width);
-  return page;
-}
-
-TPaletteEntries TestPalette() {
-  TPaletteEntries palette{};
-  for (size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = TPaletteEntry{uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 0};
-  }
-  return palette;
-}
 
 // arg 0: the widest loops this processor has; 1: the baseline instruction set.
 void BM_PresentExpandPage(benchmark::State& state) {
@@ -125,58 +105,5 @@ BENCHMARK(BM_PresentScale16)
     ->Args({1366, 768})
     ->Args({2560, 1440})
     ->Unit(benchmark::kMicrosecond);
-
-// What a user of SDL gets without us: an INDEX8 surface blitted to ARGB8888.
-void BM_PresentSdlBlit(benchmark::State& state) {
-  std::vector<uint8_t> page = TestPage();
-  const TPaletteEntries palette = TestPalette();
-  SDL_Surface* source =
-      SDL_CreateRGBSurfaceWithFormatFrom(page.data(), Width, Height, 8, Width, SDL_PIXELFORMAT_INDEX8);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!source || !target) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  std::vector<SDL_Color> colours(palette.size());
-  for (auto _ : state) {
-    // As above: the palette is new every frame, and SDL must take it each time.
-    for (size_t i = 0; i < palette.size(); ++i) {
-      colours[i] = SDL_Color{palette[i].peRed, palette[i].peGreen, palette[i].peBlue, 255};
-    }
-    SDL_SetPaletteColors(source->format->palette, colours.data(), 0, int(colours.size()));
-    SDL_BlitSurface(source, nullptr, target, nullptr);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Width) * Height * 4);
-  SDL_FreeSurface(target);
-  SDL_FreeSurface(source);
-}
-BENCHMARK(BM_PresentSdlBlit)->Unit(benchmark::kMicrosecond);
-
-// The way run mode went before: the page expanded at its own size, then
-// stretched (nearest) by SDL onto a 1920 x 1080 screen's fit of 1440 x 1080.
-void BM_PresentSdlStretch(benchmark::State& state) {
-  const std::vector<uint8_t> page = TestPage();
-  const TPaletteEntries palette = TestPalette();
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
-  if (!source || !target) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-  const PagePlacement place = FitPage(Width, Height, 1920, 1080);
-  SDL_Rect area{place.X, place.Y, place.Width, place.Height};
-  for (auto _ : state) {
-    ExpandPage(PageView{page.data(), Width, Height, Width}, ExpandPalette(palette),
-               static_cast<uint32_t*>(source->pixels), size_t(source->pitch));
-    SDL_BlitScaled(source, nullptr, target, &area);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * place.Width * place.Height * 4);
-  SDL_FreeSurface(target);
-  SDL_FreeSurface(source);
-}
-BENCHMARK(BM_PresentSdlStretch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -275,12 +275,6 @@ void PageScaler::Scale(const PageView& page, const PixelPalette16& colours, cons
   ScaleRows(Rows16{colours.data()}, page, placement, area, areaPitch, row16_);
 }
 
-void ScalePage(const PageView& page, const PixelPalette& colours, const PagePlacement& placement, uint32_t* area,
-               size_t areaPitch) {
-  PageScaler scaler;
-  scaler.Scale(page, colours, placement, area, areaPitch);
-}
-
 void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight, size_t areaPitch,
               uint32_t colour) {
   const int32_t top = std::clamp(placement.Y, 0, areaHeight);

@@ -86,10 +86,6 @@ class PageScaler {
   std::vector<uint16_t> row16_;
 };
 
-// The same, once: for tests and callers that scale rarely.
-void ScalePage(const PageView& page, const PixelPalette& colours, const PagePlacement& placement, uint32_t* area,
-               size_t areaPitch);
-
 // The area outside the placement filled with colour.
 void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight, size_t areaPitch,
               uint32_t colour);

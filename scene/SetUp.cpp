@@ -54,132 +54,149 @@ void TKORVANE::DGCScreen1Initialize() {
   try {
     Randomize();
     SpeedLevel = ReadStartingSpeedLevel(Application.Services().Registry);
-
-    DGCStarField1.Initialize();
-    DGCStarField2.Initialize();
-    DGCStarField3.Initialize();
-    if (SpeedLevel != 0) {
-      DGCStarField1.Velocity = SpeedLevel;
-      DGCStarField2.Velocity = SpeedLevel;
-      DGCStarField3.Velocity = SpeedLevel;
-    }
-    // The frame step clears the whole back buffer itself.
-    DGCStarField1.Erase = false;
-    DGCStarField2.Erase = false;
-    DGCStarField3.Erase = false;
-
-    FooterSwayStep = 1;
-    FooterSway = 0;
-
-    // The first picture: panel and stars, faded in from black.
-    DrawMessagePanel();
-    DGCScreen1.FadeOut(1);
-    DGCScreen1.Flip();
-    GdiPageVisible = false;
-    DGCScreen1.FadeIn(100);
-    DGCScreen1.BackBuffer()->DrawRect(0, 0, DGCScreen1.FrontBuffer(), DGCScreen1.FrontBuffer()->BoundsRect(), false);
-
-    BannerSeqPos = 0;
-    BouncerImage = SceneImage::GravityPicture;
-    ChooseFloaterImages();
-
-    // Every banner frame has the size of the first.
-    BannerX = 340 - W(SceneImage::BannerGlint.First) / 2;
-    BannerY = 5;
-    BouncerX = 150;
-    BouncerY = 200.0;
-
-    PlaceFloaters();
-
-    BouncerSpeedY = 0.0;
-    BouncerStepY = 0.0;
-    BouncerDirY = 1;
-    BouncerSpeedX = SpeedLevel;
-    BouncerDirX = 1;
-
-    PanelX = 0;
-    PanelY = 0;
-    PanelDropTicks = 0;
-    PanelFloatY = 0.0;
-    PanelDirY = 1;
-    PanelSpeedY = 0.0;
-    PanelStepY = 0.0;
-
-    ChooseFloaterVelocities();
-
-    HullBaseY = 0;
-    HullX = 640;
-    FlameFrame = SceneImage::FlameCycle.First;
-
+    SetUpStarFields();
+    ShowFirstPicture();
+    SetUpMotion();
     DGCScreen1.FlippingEnabled = true;
-
-    // The scene opens with the fly-by.
-    CycleTicks = 501;
-    GlobeX = 0;
-    RestTicks = 0;
-
-    FillSineTable(WobbleTable, 35);
-
-    StarFieldChoice = 1;
-
-    DGCScreen1.Palette()->GetEntries(0, 0, 256, PaletteWork.data());
-    DGCScreen1.CreateSurface(BackgroundSurface, 800, 600);
-
-    // Pure reds in the ramps' entries, so that the stripes' nearest-colour
-    // fills below land on exactly those entries.
-    for (int32_t c = 0; c <= 81; ++c) {
-      TPaletteEntry& entry = PaletteWork[size_t(RampFirst + c)];
-      entry.peRed = uint8_t(3 * c);
-      entry.peGreen = 0;
-      entry.peBlue = 0;
-    }
-    DGCScreen1.SetPalette(PaletteWork);
-
-    {
-      TDGCCanvas* canvas = BackgroundSurface->Canvas();
-      const TDGCCanvasRelease release(canvas);
-      canvas->Brush.Style = bsSolid;
-      for (int32_t y = 0; y <= 599; ++y) {
-        int32_t c = y % 80 + 1;
-        canvas->Brush.Color = PaletteRGB(uint8_t(3 * c), 0, 0);
-        canvas->FillRect(Rect(0, y, 799, y + 1));
-      }
-    }
-
-    // The colours the stripes really show: black, then a rising and a
-    // falling ramp. The stored palette keeps the red ramp.
-    RampEntries[0] = TPaletteEntry{0, 0, 0, 0};
-    for (int32_t k = 0; k <= 39; ++k) {
-      int32_t a = 40 + 5 * k;
-      RampEntries[size_t(1 + k)] = TPaletteEntry{uint8_t(a), uint8_t(a / 4), uint8_t(a / 2), 0};
-    }
-    for (int32_t k = 0; k <= 40; ++k) {
-      int32_t a = 240 - 5 * k;
-      RampEntries[size_t(41 + k)] = TPaletteEntry{uint8_t(a), uint8_t(a / 4), uint8_t(a / 2), 0};
-    }
-    DGCScreen1.Palette()->SetEntries(0, RampFirst, uint32_t(RampEntries.size()), RampEntries.data());
-
-    ColumnPass();
-    RowPass();
-
+    SetUpOpening();
+    MakeStripedBackground();
     StartPaletteCycle();
-
     ChooseScrollSteps();
-
-    // The glint ten times, then one turn.
-    const SceneImage::Run glint = SceneImage::BannerGlint, turn = SceneImage::BannerTurn;
-    for (int32_t i = 0; i < 30; ++i) BannerSequence[size_t(i)] = glint.First + i % glint.Count;
-    for (int32_t i = 30; i < 39; ++i) BannerSequence[size_t(i)] = turn.First + (i - 30);
-    BannerSeqLast = 38;
-    BannerSeqAccum = 0;
-    SpeedDisplayTicks = 0;
-
+    SetUpBannerSequence();
     setUpComplete_ = true;
   } catch (...) {
     // A half-built scene must not be animated.
     DGCScreen1.FlippingEnabled = false;
     throw;
   }
+}
+
+void TKORVANE::SetUpStarFields() {
+  DGCStarField1.Initialize();
+  DGCStarField2.Initialize();
+  DGCStarField3.Initialize();
+  if (SpeedLevel != 0) {
+    DGCStarField1.Velocity = SpeedLevel;
+    DGCStarField2.Velocity = SpeedLevel;
+    DGCStarField3.Velocity = SpeedLevel;
+  }
+  // The frame step clears the whole back buffer itself.
+  DGCStarField1.Erase = false;
+  DGCStarField2.Erase = false;
+  DGCStarField3.Erase = false;
+}
+
+// The first picture: panel and stars, faded in from black.
+void TKORVANE::ShowFirstPicture() {
+  FooterSwayStep = 1;
+  FooterSway = 0;
+
+  DrawMessagePanel();
+  DGCScreen1.FadeOut(1);
+  DGCScreen1.Flip();
+  GdiPageVisible = false;
+  DGCScreen1.FadeIn(100);
+  DGCScreen1.BackBuffer()->DrawRect(0, 0, DGCScreen1.FrontBuffer(), DGCScreen1.FrontBuffer()->BoundsRect(), false);
+}
+
+// Where the banner, the bouncer, the floaters, the panel and the hull start, and how they move.
+void TKORVANE::SetUpMotion() {
+  BannerSeqPos = 0;
+  BouncerImage = SceneImage::GravityPicture;
+  ChooseFloaterImages();
+
+  // Every banner frame has the size of the first.
+  BannerX = 340 - W(SceneImage::BannerGlint.First) / 2;
+  BannerY = 5;
+  BouncerX = 150;
+  BouncerY = 200.0;
+
+  PlaceFloaters();
+
+  BouncerSpeedY = 0.0;
+  BouncerStepY = 0.0;
+  BouncerDirY = 1;
+  BouncerSpeedX = SpeedLevel;
+  BouncerDirX = 1;
+
+  PanelX = 0;
+  PanelY = 0;
+  PanelDropTicks = 0;
+  PanelFloatY = 0.0;
+  PanelDirY = 1;
+  PanelSpeedY = 0.0;
+  PanelStepY = 0.0;
+
+  ChooseFloaterVelocities();
+
+  HullBaseY = 0;
+  HullX = 640;
+  FlameFrame = SceneImage::FlameCycle.First;
+}
+
+// The scene opens with the fly-by.
+void TKORVANE::SetUpOpening() {
+  CycleTicks = 501;
+  GlobeX = 0;
+  RestTicks = 0;
+
+  FillSineTable(WobbleTable, 35);
+
+  StarFieldChoice = 1;
+}
+
+// The background: red stripes on an 800 x 600 surface, bent into waves, and
+// the ramps the palette cycle turns them into.
+void TKORVANE::MakeStripedBackground() {
+  DGCScreen1.Palette()->GetEntries(0, 0, 256, PaletteWork.data());
+  DGCScreen1.CreateSurface(BackgroundSurface, 800, 600);
+
+  // Pure reds in the ramps' entries, so that the stripes' nearest-colour
+  // fills below land on exactly those entries.
+  for (int32_t c = 0; c <= 81; ++c) {
+    TPaletteEntry& entry = PaletteWork[size_t(RampFirst + c)];
+    entry.peRed = uint8_t(3 * c);
+    entry.peGreen = 0;
+    entry.peBlue = 0;
+  }
+  DGCScreen1.SetPalette(PaletteWork);
+
+  {
+    TDGCCanvas* canvas = BackgroundSurface->Canvas();
+    const TDGCCanvasRelease release(canvas);
+    canvas->Brush.Style = bsSolid;
+    for (int32_t y = 0; y <= 599; ++y) {
+      int32_t c = y % 80 + 1;
+      canvas->Brush.Color = PaletteRGB(uint8_t(3 * c), 0, 0);
+      canvas->FillRect(Rect(0, y, 799, y + 1));
+    }
+  }
+
+  // The colours the stripes really show: black, then a rising and a
+  // falling ramp. The stored palette keeps the red ramp.
+  RampEntries[0] = TPaletteEntry{0, 0, 0, 0};
+  for (int32_t k = 0; k <= 39; ++k) {
+    int32_t a = 40 + 5 * k;
+    RampEntries[size_t(1 + k)] = TPaletteEntry{uint8_t(a), uint8_t(a / 4), uint8_t(a / 2), 0};
+  }
+  for (int32_t k = 0; k <= 40; ++k) {
+    int32_t a = 240 - 5 * k;
+    RampEntries[size_t(41 + k)] = TPaletteEntry{uint8_t(a), uint8_t(a / 4), uint8_t(a / 2), 0};
+  }
+  DGCScreen1.Palette()->SetEntries(0, RampFirst, uint32_t(RampEntries.size()), RampEntries.data());
+
+  ColumnPass();
+  RowPass();
+}
+
+// The glint ten times, then one turn.
+void TKORVANE::SetUpBannerSequence() {
+  const SceneImage::Run glint = SceneImage::BannerGlint, turn = SceneImage::BannerTurn;
+  for (int32_t i = 0; i < 30; ++i) BannerSequence[size_t(i)] = glint.First + i % glint.Count;
+  for (int32_t i = 30; i < 39; ++i) BannerSequence[size_t(i)] = turn.First + (i - 30);
+  BannerSeqLast = 38;
+  BannerSeqAccum = 0;
+  SpeedDisplayTicks = 0;
 }
 
 // Bends the stripes into waves down the columns: each column moves by its

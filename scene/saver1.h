@@ -152,6 +152,13 @@ class TKORVANE {
   TDGCStarField* ChosenStarField();
   void CheckPassword();
   bool FlipOnExitPath();
+  // The set-up's steps, in the order it takes them.
+  void SetUpStarFields();
+  void ShowFirstPicture();
+  void SetUpMotion();
+  void SetUpOpening();
+  void MakeStripedBackground();
+  void SetUpBannerSequence();
   void ColumnPass();
   void RowPass();
   void ChooseFloaterImages();

@@ -85,7 +85,7 @@ def main(paths):
     expand = t["BM_PresentExpandPage/baseline:0"] if "BM_PresentExpandPage/baseline:0" in t else None
     baseline = t["BM_PresentExpandPage/baseline:1"]
     page = copy(640 * 480)
-    sdl = t["BM_PresentSdlBlit"]
+    sdl = t.get("BM_PresentSdlBlit")
     memcpy_page = f"memcpy of the 32-bit page = {show(page)}"
     if expand is not None:
         row("present: 8-bit page through the palette to 32 bits (AVX-512 VBMI)", expand, memcpy_page,
@@ -93,8 +93,9 @@ def main(paths):
     row("present: the same, baseline instruction set", baseline, memcpy_page, baseline / page,
         "" if expand is not None else "<= 1.5 x", None if expand is not None else baseline <= 1.5 * page)
     fastest = expand if expand is not None else baseline
-    row("present: the same, against SDL_BlitSurface INDEX8 -> ARGB8888", fastest, f"SDL = {show(sdl)}",
-        fastest / sdl, "< 1 x", fastest < sdl)
+    if sdl is not None:
+        row("present: the same, against SDL_BlitSurface INDEX8 -> ARGB8888", fastest, f"SDL = {show(sdl)}",
+            fastest / sdl, "< 1 x", fastest < sdl)
     screens = [(1280, 1024, 1280 * 960, "twice"), (1920, 1080, 1280 * 960, "twice"),
                (1366, 768, 1024 * 768, "fit 1.6 x"), (2560, 1440, 1920 * 1440, "three times")]
     for w, h, pixels, how in screens:
@@ -105,10 +106,11 @@ def main(paths):
             ns = t[name]
             row(f"present: page to a {w} x {h} screen ({how}) in one pass, {label}", ns,
                 f"memcpy of its {pixels // 1000}k pixels = {show(copy(pixels))}", ns / copy(pixels))
-    stretch = t["BM_PresentSdlStretch"]
+    stretch = t.get("BM_PresentSdlStretch")
     ours = t.get("BM_PresentScale/w:1920/h:1080/baseline:0", t["BM_PresentScale/w:1920/h:1080/baseline:1"])
-    row("present: before, expand then SDL_BlitScaled to 1440 x 1080", stretch,
-        f"one pass to 1280 x 960 = {show(ours)}", stretch / ours)
+    if stretch is not None:
+        row("present: before, expand then SDL_BlitScaled to 1440 x 1080", stretch,
+            f"one pass to 1280 x 960 = {show(ours)}", stretch / ours)
     setup = t["BM_SetUp"]
     row("set-up without its vertical-blank waits", setup, target="< 20 ms", met=setup < 20e6)
 
@@ -126,7 +128,7 @@ REQUIRED = [
     "BM_SceneFrame/kind:0", "BM_SceneFrame/kind:1", "BM_SceneFrame/kind:2", "BM_MessagePanel",
     "BM_PresentExpandPage/baseline:1", "BM_PresentCopy32/pixels:307200", "BM_PresentCopy32/pixels:1228800",
     "BM_PresentCopy32/pixels:786432", "BM_PresentCopy32/pixels:2764800", "BM_PresentScale/w:1920/h:1080/baseline:1",
-    "BM_PresentSdlBlit", "BM_PresentSdlStretch", "BM_SetUp",
+    "BM_SetUp",
 ] + [f"BM_StarFieldUpdate/mode:{m}/stars:{n}" for m in range(3) for n in (200, 10000)]
 
 if __name__ == "__main__":

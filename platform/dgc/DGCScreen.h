@@ -49,7 +49,6 @@ class TDGCScreen : public TDGCSurfaceOwner {
   TDGCSurface* FrontBuffer() { return front_.get(); }
   TDGCSurface* BackBuffer() { return back_.get(); }
   TDGCPalette* Palette() override { return &palette_; }
-  bool Initialized() const { return initialized_; }
 
   // Swaps the pages and shows the new front one (waiting for the vertical
   // blank), then advances the palette cycle by one step.

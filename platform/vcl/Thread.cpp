@@ -33,11 +33,6 @@ bool TThread::Terminated() const {
   return terminated_;
 }
 
-bool TThread::Finished() const {
-  std::lock_guard lock(mutex_);
-  return finished_;
-}
-
 void TThread::WaitFor() {
   if (!thread_.joinable()) return;
   for (;;) {

@@ -28,7 +28,6 @@ class TThread {
   // Blocks the main thread until Execute has returned, running the calls the
   // thread hands over meanwhile so that a Synchronize in progress can finish.
   void WaitFor();
-  bool Finished() const;
 
  protected:
   virtual void Execute() = 0;

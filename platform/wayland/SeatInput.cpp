@@ -6,8 +6,6 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <algorithm>
-
 namespace wayland {
 
 namespace {
@@ -60,26 +58,17 @@ void SeatInput::Follow() {
 }
 
 void SeatInput::RepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
-  auto* self = static_cast<SeatInput*>(data);
-  self->repeatRate_ = rate;
-  self->repeatDelay_ = delay;
+  static_cast<SeatInput*>(data)->repeat_.SetRate(rate, delay);
 }
 
 void SeatInput::RepeatDue() {
-  const int64_t now = NowMs();
-  while (held_ && repeatRate_ > 0 && now >= held_->due) {
-    Events.push_back({InputEvent::Key, held_->meaning});
-    held_->due += std::max(1000 / repeatRate_, 1);
-  }
+  repeat_.TypeDue(NowMs(), [this](const KeyMeaning& meaning) { Events.push_back({InputEvent::Key, meaning}); });
 }
 
-int64_t SeatInput::MsUntilRepeat() const {
-  if (!held_ || repeatRate_ <= 0) return -1;
-  return std::max<int64_t>(held_->due - NowMs(), 0);
-}
+int64_t SeatInput::MsUntilRepeat() const { return repeat_.MsUntilNext(NowMs()); }
 
 void SeatInput::DropKeyboard() {
-  held_.reset();
+  repeat_.Stop();
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   keyboard_ = nullptr;
   if (state_) xkb_state_unref(state_);
@@ -119,14 +108,14 @@ void SeatInput::KeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, w
 
 void SeatInput::KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
   auto* self = static_cast<SeatInput*>(data);
-  self->held_.reset();
+  self->repeat_.Stop();
   self->Events.push_back({InputEvent::FocusOut});
 }
 
 void SeatInput::KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   auto* self = static_cast<SeatInput*>(data);
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
-    if (self->held_ && self->held_->key == key) self->held_.reset();
+    self->repeat_.Release(key);
     return;
   }
   if (!self->state_) return;
@@ -141,9 +130,9 @@ void SeatInput::KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t 
   self->Events.push_back({InputEvent::Key, meaning});
   // Windows repeats a held key's character; the speed keys are the ones that show it.
   if (meaning.kind == KeyMeaning::Character && xkb_keymap_key_repeats(self->keymap_, code)) {
-    self->held_ = HeldKey{key, meaning, NowMs() + self->repeatDelay_};
+    self->repeat_.Press(key, meaning, NowMs());
   } else {
-    self->held_.reset();
+    self->repeat_.Stop();
   }
 }
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <deque>
-#include <optional>
 
 #include "platform/KeyMeaning.h"
 #include "platform/wayland/Connection.h"
+#include "platform/wayland/KeyRepeat.h"
 
 struct wl_array;
 struct wl_keyboard;
@@ -65,14 +65,7 @@ class SeatInput {
   // Until the keyboard has sent its keymap, keys mean nothing.
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
-  // Repeats a second (0: none) and the delay before the first, as the compositor says.
-  int32_t repeatRate_ = 25, repeatDelay_ = 600;
-  struct HeldKey {
-    uint32_t key;
-    KeyMeaning meaning;
-    int64_t due;  // in milliseconds of the monotonic clock
-  };
-  std::optional<HeldKey> held_;
+  KeyRepeat repeat_;
 };
 
 }  // namespace wayland
