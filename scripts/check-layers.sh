@@ -15,8 +15,12 @@ report() {
   fi
 }
 
+# Each backend with the backends it stands on; a new one needs only its row here.
+backends="posix: x11:posix gtk:posix wayland:posix win32: headless:"
+names=$(for row in $backends; do echo "${row%%:*}"; done)
+
 core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |
-  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(posix|x11|gtk|wayland|win32|headless)/')
+  grep -E '\.(h|cpp)$' | grep -v -E "^platform/($(paste -sd'|' <<<"$names"))/")
 # Standard headers have no extension and no folder: <vector>, <cstdint>. The
 # compiler's own intrinsics (<immintrin.h>) belong to no system or toolkit, and
 # only the file of the AVX-512 loops takes them.
@@ -24,9 +28,6 @@ report "the core includes a system or toolkit header" \
   "$(echo "$core" | xargs grep -n -H -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' |
     grep -v -E '^platform/PageImageAvx512\.cpp:[0-9]+:#include <immintrin\.h>$' || true)"
 
-# Each backend with the backends it stands on.
-backends="posix: x11:posix gtk:posix wayland:posix win32: headless:"
-names=$(for row in $backends; do echo "${row%%:*}"; done)
 for row in $backends; do
   backend=${row%%:*}
   below=${row#*:}
