@@ -187,7 +187,7 @@ LRESULT SaverScreen::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATEAPP:
       // Another program in front of a topmost saver would take keys the user
       // cannot see it take: the saver ends, as the system's own savers do.
-      call(wParam ? Input.Activated : Input.ExitRequest);
+      CallIfSet(wParam ? Input.Activated : Input.ExitRequest);
       return 0;
     case WM_DISPLAYCHANGE: {
       // Another mode: the window covers the new screen, and all of it is
