@@ -136,6 +136,10 @@ os.execv(sys.argv[2], sys.argv[2:])' "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$KORVA
   PROGRAM=$!
 }
 
+# sanitized: the program is built with AddressSanitizer, whose address space
+# (terabytes of shadow) no limit can be set on.
+sanitized() { [[ $(nm -D "$KORVANE" 2>/dev/null) == *__asan_init* ]]; }
+
 # start_keyboard: a keyboard of the tests' own that lasts the whole test
 # (wtype reading what to type from a pipe; KEYBOARD is its pid). It must be
 # there before the program's surfaces: sway hands a keyboard that comes later no focus.

@@ -32,10 +32,9 @@ committed() { [ "$(commits "$1")" -ge "$2" ]; }
 # start_saver: /s past its first frame, its surface with the keyboard.
 start_saver() {
   : >"$WORK/stderr"
-  # Under the sanitizers address space is no measure; elsewhere a runaway
-  # allocation fails here instead of taking the machine.
+  # A runaway allocation fails here instead of taking the machine.
   local limit=()
-  nm -D "$KORVANE" 2>/dev/null | grep -q __asan_init || limit=(prlimit --as=8589934592)
+  sanitized || limit=(prlimit --as=8589934592)
   fresh "$WORK/stdout" "$WORK/stderr"
   KORVANE_REPORT_FIRST_FRAME=1 "${limit[@]}" "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" &
   PROGRAM=$!

@@ -41,7 +41,7 @@ move_until_ended() {
 # for its frames on that output, not for the page's buffers (100 MB each) on
 # a 7680 x 4320 one.
 start_saver_short_of_memory() {
-  nm -D "$KORVANE" 2>/dev/null | grep -q __asan_init && skip "address space is no measure under the sanitizers"
+  ! sanitized || skip "address space is no measure under the sanitizers"
   size_output HEADLESS-1 640x480
   start_saver
   local peak
