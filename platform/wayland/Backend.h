@@ -20,12 +20,23 @@
 //      asked for by the step after is left out, so the scene keeps its clock
 //  [x] outputs that come, go or change size followed: the page re-placed
 //  [x] keys through xkbcommon, buttons, motion (one move per turn of the
-//      loop) and keyboard focus as activation, in order
+//      loop) and keyboard focus as activation, in order; the keyboard going
+//      is no deactivation (the pointer still ends it)
+//  [x] the keymap read with the length the compositor sent, never past its file
 //  [x] a keyboard or pointer that comes after the surfaces; no seat at all
 //  [x] the cursor hidden; no idle inhibitor, so the monitor may still sleep
 //  [x] text from the glyphs the program passes in: no font needed
 //  [x] a key held down repeats at the compositor's rate, after its delay
 //  [ ] a page of its own on each output: only the first shows the scene
+//  [x] outputs bounded (SurfaceBounds: 16384 real pixels on a side, 2^27 in
+//      all, in 64 bits): one past that gets one line and stays black; without
+//      wp_viewporter the saver cannot cover it and ends with 1 (tested only
+//      that far, with the tests' own compositor)
+//  [x] an output with no room for a row of the page (1 x 1) black
+//  [x] a frame that cannot be made (no memory for its buffers) left out:
+//      input and the quit signals still handled; 30 failed tries over a
+//      second end the saver with one line and 1. A key while it lasts ends
+//      it too, but its fade fails on: then with 1, not 0
 // Layer mode
 //  [x] the page in a background layer surface on every output, no input
 //  [x] the end on a quit signal or when the compositor closes the surfaces

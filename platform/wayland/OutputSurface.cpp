@@ -2,6 +2,10 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -72,7 +76,7 @@ void OutputSurface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uin
                                    uint32_t height) {
   auto* self = static_cast<OutputSurface*>(data);
   zwlr_layer_surface_v1_ack_configure(layer, serial);
-  self->Resize(int32_t(width), int32_t(height));
+  self->Resize(width, height);
 }
 
 void OutputSurface::LayerClosed(void* data, zwlr_layer_surface_v1*) {
@@ -90,7 +94,7 @@ void OutputSurface::ToplevelClose(void* data, xdg_toplevel*) { static_cast<Outpu
 void OutputSurface::SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
   auto* self = static_cast<OutputSurface*>(data);
   xdg_surface_ack_configure(surface, serial);
-  int32_t width = self->pendingWidth_, height = self->pendingHeight_;
+  int64_t width = self->pendingWidth_, height = self->pendingHeight_;
   // No size given: the window's own choice, which for a full-screen one is the output's.
   if (width <= 0 || height <= 0) {
     const int32_t scale = self->output_.Scale;
@@ -100,13 +104,25 @@ void OutputSurface::SurfaceConfigure(void* data, xdg_surface* surface, uint32_t 
   self->Resize(width, height);
 }
 
-void OutputSurface::Resize(int32_t width, int32_t height) {
-  if (width == width_ && height == height_ && scale_ == output_.Scale) return;
-  width_ = width;
-  height_ = height;
+void OutputSurface::Resize(int64_t width, int64_t height) {
+  // Kept within what the protocol's sizes can say; past that it is refused anyway.
+  const auto units = [](int64_t size) { return int32_t(std::clamp<int64_t>(size, 0, INT32_MAX)); };
+  if (units(width) == width_ && units(height) == height_ && scale_ == output_.Scale) return;
+  width_ = units(width);
+  height_ = units(height);
   scale_ = output_.Scale;
   stale_ = true;
   buffers_.Clear();
+  const auto pixels = RealPixels(width, height, scale_);
+  pixels_ = pixels.value_or(PixelSize{});
+  if (pixels || !Ready()) return;
+  std::fprintf(stderr,
+               "korvane: the compositor asks for %lld x %lld at a scale of %d, more than the saver draws on an "
+               "output (%lld pixels on a side, %lld in all): %s\n",
+               static_cast<long long>(width), static_cast<long long>(height), scale_, static_cast<long long>(MaxSide),
+               static_cast<long long>(MaxPixels), viewport_ ? "it stays black" : "the saver cannot cover it");
+  // Without stretching, black too takes a buffer of the output's size.
+  if (!viewport_) std::exit(1);
 }
 
 void OutputSurface::Follow() {
@@ -151,6 +167,8 @@ void OutputSurface::ShowBlack() {
 
 void OutputSurface::ShowPage(const PageView& page, const PixelPalette& colours) {
   const PagePlacement placement = PlacePage(page.Width, page.Height, Width(), Height());
+  // An output of a few pixels (a mode of 1 x 1) has no room for a row of the page.
+  if (placement.Width == 0 || placement.Height == 0) return ShowBlack();
   if (viewport_) {
     // Placed afresh with the surface's size: the move, the page's first frame
     // there and the black beneath in one commit.

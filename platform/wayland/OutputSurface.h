@@ -11,6 +11,7 @@
 #include "platform/wayland/Connection.h"
 #include "platform/wayland/PageSubsurface.h"
 #include "platform/wayland/ShmBuffer.h"
+#include "platform/wayland/SurfaceBounds.h"
 
 struct wl_array;
 struct wl_callback;
@@ -41,9 +42,13 @@ class OutputSurface {
   bool Ready() const { return width_ > 0 && height_ > 0 && !closed_; }
   // Taken away by the compositor, or asked to close.
   bool Closed() const { return closed_; }
-  // Its size in pixels: the compositor's size for it times the output's scale.
-  int32_t Width() const { return width_ * scale_; }
-  int32_t Height() const { return height_ * scale_; }
+  // Its size in real pixels is more than the saver draws (SurfaceBounds):
+  // it only ever shows black, stretched from one pixel.
+  bool Refused() const { return Ready() && pixels_.Width == 0; }
+  // Its size in pixels: the compositor's size for it times the output's
+  // scale; 0 when refused.
+  int32_t Width() const { return pixels_.Width; }
+  int32_t Height() const { return pixels_.Height; }
   // What it shows is out of date: never drawn, resized or rescaled.
   bool Stale() const { return stale_; }
   // The compositor has shown the last frame, or none was shown yet.
@@ -53,8 +58,9 @@ class OutputSurface {
   void Follow();
   // Black all over.
   void ShowBlack();
-  // The page where PlacePage puts it, the rest black. Left out while the
-  // compositor still reads both buffers: the next frame brings its pixels.
+  // The page where PlacePage puts it, the rest black; black all over where
+  // the page would get no pixel. Left out while the compositor still reads
+  // both buffers: the next frame brings its pixels.
   void ShowPage(const PageView& page, const PixelPalette& colours);
 
  private:
@@ -65,7 +71,8 @@ class OutputSurface {
   static void ToplevelClose(void* data, xdg_toplevel* toplevel);
   static void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial);
   static void FrameShown(void* data, wl_callback* callback, uint32_t time);
-  void Resize(int32_t width, int32_t height);
+  // In the compositor's units, as it sent them.
+  void Resize(int64_t width, int64_t height);
   // The black pixel stretched over the whole surface.
   void ShowBackdrop();
   // Without stretching: the buffer, of the surface's size, of which only
@@ -83,6 +90,7 @@ class OutputSurface {
   int32_t pendingWidth_ = 0, pendingHeight_ = 0;  // of a toplevel's configure, until it is acknowledged
   int32_t width_ = 0, height_ = 0;                // in the compositor's units
   int32_t scale_ = 1;
+  PixelSize pixels_;
   bool closed_ = false;
   bool stale_ = true;
   bool frameDone_ = true;

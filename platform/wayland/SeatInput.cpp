@@ -1,6 +1,7 @@
 #include "platform/wayland/SeatInput.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -43,8 +44,12 @@ void SeatInput::Follow() {
     static const wl_keyboard_listener listener{Keymap, KeyboardEnter, KeyboardLeave, KeyEvent, Modifiers, RepeatInfo};
     keyboard_ = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(keyboard_, &listener, this);
-  } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+  } else if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && keyboard_) {
     DropKeyboard();
+    // A keyboard that goes (one that sleeps, or is unplugged) takes the focus
+    // with it, but no keys can go anywhere else: that is no deactivation, and
+    // the scene runs on for the pointer to end it.
+    Events.push_back({InputEvent::FocusIn});
   }
   if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
     static const wl_pointer_listener listener{PointerEnter,     PointerLeave,    PointerMotion,     PointerButton,
@@ -88,11 +93,21 @@ void SeatInput::Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, ui
     close(fd);
     return;
   }
+  // Past the file's end a mapping gives no bytes but SIGBUS.
+  struct stat file {};
+  if (size == 0 || fstat(fd, &file) != 0 || uint64_t(file.st_size) < size) {
+    close(fd);
+    return;
+  }
   void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
   if (text == MAP_FAILED) return;
-  xkb_keymap* keymap = xkb_keymap_new_from_string(self->xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
+  // Only the length the compositor sent: the text need not end in a NUL,
+  // and what follows it in the file is no part of it.
+  const auto* chars = static_cast<const char*>(text);
+  const size_t length = chars[size - 1] == '\0' ? size - 1 : size;
+  xkb_keymap* keymap =
+      xkb_keymap_new_from_buffer(self->xkb_, chars, length, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(text, size);
   if (!keymap) return;
   // A virtual keyboard sends a new keymap whenever it needs other keys.

@@ -1,7 +1,11 @@
 #include "platform/wayland/WaylandScreen.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "platform/NoDisplay.h"
 #include "platform/posix/QuitSignal.h"
@@ -58,7 +62,7 @@ void WaylandScreen::Remove(const Output& output) {
 
 OutputSurface* WaylandScreen::PageSurface() const {
   for (const auto& surface : surfaces_) {
-    if (surface->Ready()) return surface.get();
+    if (surface->Ready() && !surface->Refused()) return surface.get();
   }
   return nullptr;
 }
@@ -80,10 +84,21 @@ bool WaylandScreen::Owns(const wl_surface* surface) const {
 }
 
 void WaylandScreen::Draw(OutputSurface& surface) {
-  if (ShowsPage(surface)) {
-    surface.ShowPage({page_.data(), PageWidth, PageHeight, PageWidth}, colours_);
-  } else {
-    surface.ShowBlack();
+  try {
+    if (ShowsPage(surface)) {
+      surface.ShowPage({page_.data(), PageWidth, PageHeight, PageWidth}, colours_);
+    } else {
+      surface.ShowBlack();
+    }
+    failure_.Succeeded();
+  } catch (const std::exception& error) {
+    // The surface stays out of date: the next turn tries again. A quit
+    // signal that came meanwhile is a close, as always.
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(monotonic::Clock::now().time_since_epoch());
+    if (failure_.Failed(now.count()) && !posix::QuitSignalled()) {
+      std::fprintf(stderr, "korvane: the screen cannot be drawn (%s)\n", error.what());
+      std::exit(1);
+    }
   }
 }
 

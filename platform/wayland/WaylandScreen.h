@@ -13,6 +13,7 @@
 #include "platform/Presenter.h"
 #include "platform/wayland/Connection.h"
 #include "platform/wayland/OutputSurface.h"
+#include "platform/wayland/SurfaceBounds.h"
 
 struct wl_surface;
 
@@ -30,6 +31,9 @@ class WaylandScreen : public Presenter {
   // Draws what has gone out of date (a new, resized or rescaled surface)
   // with the last page, while no frame comes.
   void Refresh();
+  // Neither throws: a frame that cannot be made is left out, so that input
+  // and the quit signals are still handled; a failure that lasts
+  // (LastingFailure) ends the program with one line and the status 1.
   // Whether a surface was asked to close, or every one has been taken away.
   bool CloseAsked() const;
   // The surfaces, for the input that arrives on them.
@@ -53,6 +57,7 @@ class WaylandScreen : public Presenter {
   std::vector<uint8_t> page_;
   PixelPalette colours_{};
   bool havePage_ = false;
+  LastingFailure failure_;
   FramePacer pacer_;  // in steady_clock ticks
 };
 

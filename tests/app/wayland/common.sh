@@ -136,17 +136,23 @@ os.execv(sys.argv[2], sys.argv[2:])' "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$KORVA
   PROGRAM=$!
 }
 
+# sanitized: the program is built with AddressSanitizer, whose address space
+# (terabytes of shadow) no limit can be set on.
+sanitized() { [[ $(nm -D "$KORVANE" 2>/dev/null) == *__asan_init* ]]; }
+
 # start_keyboard: a keyboard of the tests' own that lasts the whole test
-# (wtype reading what to type from a pipe). It must be there before the
-# program's surfaces: sway hands a keyboard that comes later no focus.
+# (wtype reading what to type from a pipe; KEYBOARD is its pid). It must be
+# there before the program's surfaces: sway hands a keyboard that comes later no focus.
 start_keyboard() {
   mkfifo "$WORK/keys"
   wtype - <"$WORK/keys" 2>"$WORK/wtype.log" &
+  KEYBOARD=$!
   exec {KEYS}>"$WORK/keys"
   wait_until "the test's keyboard did not come" seat_has_keyboard
 }
 
 seat_has_keyboard() { swaymsg -t get_inputs -r | grep -q '"type": "keyboard"'; }
+seat_has_no_keyboard() { ! seat_has_keyboard; }
 
 # type_text TEXT, send_key KEY: through the tests' keyboard.
 type_text() { printf '%s' "$1" >&"$KEYS"; }

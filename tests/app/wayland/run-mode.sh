@@ -25,6 +25,36 @@ exit_case() {
   [ "$STATUS" = 0 ] || fail "$*: exit status $STATUS"
 }
 
+# move_until_ended: steady motion, more than six moves between two ticks of
+# its timer, until the program ends.
+move_until_ended() {
+  for _ in $(seq 1 200); do
+    kill -0 "$PROGRAM" 2>/dev/null || break
+    pointer move 2 1
+    sleep 0.02
+  done
+  wait_for_exit "$PROGRAM"
+}
+
+# start_saver_short_of_memory: /s as start_saver on a 640 x 480 output, with
+# its address space limited to what it took there and 32 MiB more: enough
+# for its frames on that output, not for the page's buffers (100 MB each) on
+# a 7680 x 4320 one.
+start_saver_short_of_memory() {
+  ! sanitized || skip "address space is no measure under the sanitizers"
+  size_output HEADLESS-1 640x480
+  start_saver
+  local peak
+  peak=$(awk '/^VmPeak:/ { print $2 }' "/proc/$PROGRAM/status")
+  kill -TERM "$PROGRAM"
+  wait_for_exit "$PROGRAM"
+  fresh "$WORK/stdout" "$WORK/stderr"
+  KORVANE_REPORT_FIRST_FRAME=1 prlimit --as=$(((peak + 32768) * 1024)) "$KORVANE" /s >"$WORK/stdout" 2>"$WORK/stderr" &
+  PROGRAM=$!
+  wait_for_frames
+  wait_for_lit "0,0 640x480" 20000
+}
+
 # follow_desktop_brightness: the desktop's brightness, looked at over and over in the
 # background until the program ends, into $WORK/brightness.
 follow_desktop_brightness() {
@@ -125,12 +155,7 @@ case "$case_name" in
     pointer move 3 0
     pointer move 0 3
     wait_for_changes 3
-    for _ in $(seq 1 200); do
-      kill -0 "$PROGRAM" 2>/dev/null || break
-      pointer move 2 1
-      sleep 0.02
-    done
-    wait_for_exit "$PROGRAM"
+    move_until_ended
     [ "$STATUS" = 0 ] || fail "steady motion: exit status $STATUS"
     ;;
   two-outputs)
@@ -179,6 +204,48 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "$case_name: exit status $STATUS"
     [ "$before" -gt 0 ] || fail "nothing shown before the signal"
+    ;;
+  keyboard-gone)
+    # The seat's only keyboard goes (as one that sleeps): no deactivation,
+    # the scene runs on, and steady motion still ends it.
+    start_saver
+    kill "$KEYBOARD"
+    wait_until "the keyboard did not go" seat_has_no_keyboard
+    wait_for_changes 3
+    move_until_ended
+    [ "$STATUS" = 0 ] || fail "steady motion without a keyboard: exit status $STATUS"
+    ;;
+  tiny-output)
+    # An output of 1 x 1 pixel has no room for a row of the page: black, no
+    # complaint, and a quit signal still ends it at once.
+    size_output HEADLESS-1 1x1
+    start_saver
+    kill -TERM "$PROGRAM"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    [ -z "$(program_stderr)" ] || fail "it said: $(program_stderr)"
+    ;;
+  no-memory-sigterm)
+    # The page's buffers cannot be had for the output's new size, and a quit
+    # signal comes with that news (the program stopped while both are sent):
+    # the frame fails, the signal still ends it, with 0.
+    start_saver_short_of_memory
+    kill -STOP "$PROGRAM"
+    size_output HEADLESS-1 7680x4320
+    kill -TERM "$PROGRAM"
+    kill -CONT "$PROGRAM"
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 0 ] || fail "exit status $STATUS"
+    ;;
+  no-memory-lasting)
+    # No frame can be made, on and on: one line, and the end with 1.
+    start_saver_short_of_memory
+    size_output HEADLESS-1 7680x4320
+    wait_for_exit "$PROGRAM"
+    [ "$STATUS" = 1 ] || fail "exit status $STATUS"
+    [ "$(program_stderr | wc -l)" = 1 ] || fail "not one line: $(program_stderr)"
+    [[ $(program_stderr) == "korvane: the screen cannot be drawn (no shared memory for the screen)" ]] ||
+      fail "it said: $(program_stderr)"
     ;;
   compositor-gone)
     # The compositor going away ends the saver with one line and status 1.
