@@ -15,11 +15,14 @@
 #include "platform/vcl/Application.h"
 #include "platform/web/Backend.h"
 #include "platform/web/Browser.h"
+#include "platform/web/ConfigDialog.h"
 #include "resources/BuiltInGlyphs.h"
 #include "resources/CompressedSceneImages.h"
+#include "resources/Forms.h"
 #include "resources/SceneImages.h"
 #include "scene/ConnectSaverInput.h"
 #include "scene/saver1.h"
+#include "shell/savConf.h"
 
 namespace {
 
@@ -87,6 +90,14 @@ class Page {
  public:
   Page() {
     browser::OnClick("ended", [this] { StartSaver(); });
+    browser::OnClick("settings", [this] { OpenSettings(); });
+    // The form is let go once its handler has returned.
+    dialog_.OnClosed = [this] {
+      browser::After(0, [this] {
+        dialogForm_.reset();
+        dialogApplication_.reset();
+      });
+    };
   }
 
   void StartSaver() {
@@ -127,6 +138,15 @@ class Page {
     return false;
   }
 
+  // The speed dialog, over the ended page.
+  void OpenSettings() {
+    if (dialogForm_) return;
+    dialog_.Create();
+    dialogApplication_ = std::make_unique<TApplication>(backend_.Services);
+    dialogForm_ = std::make_unique<TfrmConfig>(*dialogApplication_, dialog_);
+    dialog_.Show(*dialogForm_);
+  }
+
   void Ended() {
     // What the close left waiting: the fade to black.
     browser::SetRootData("fadeBlanks", std::to_string(backend_.Display.Shown() - session_->ShownAtClose));
@@ -139,6 +159,9 @@ class Page {
   BuiltInGlyphs glyphs_;
   web::Backend backend_{glyphs_};
   std::unique_ptr<Session> session_;
+  web::ConfigDialog dialog_{forms::frmConfigDesign};
+  std::unique_ptr<TApplication> dialogApplication_;
+  std::unique_ptr<TfrmConfig> dialogForm_;
 };
 
 }  // namespace

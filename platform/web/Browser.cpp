@@ -221,6 +221,34 @@ EM_JS(void, korvane_js_on_click, (const char* element, int32_t id), {
   });
 });
 
+EM_JS(void, korvane_js_set_html, (const char* id, const char* html), {
+  document.getElementById(UTF8ToString(id)).innerHTML = UTF8ToString(html);
+});
+
+EM_JS(void, korvane_js_on_event, (const char* element, const char* name, int32_t id), {
+  document.getElementById(UTF8ToString(element)).addEventListener(UTF8ToString(name), (event) => {
+    event.stopPropagation();
+    _korvane_web_callback(id, 0);
+  });
+});
+
+EM_JS(void, korvane_js_on_enter_or_escape, (const char* element, int32_t id), {
+  document.getElementById(UTF8ToString(element)).addEventListener("keydown", (event) => {
+    if (event.key != "Enter" && event.key != "Escape") return;
+    event.preventDefault();
+    event.stopPropagation();
+    _korvane_web_callback(id, event.key == "Enter" ? 1 : 0);
+  });
+});
+
+EM_JS(int32_t, korvane_js_number_value, (const char* id), {
+  return Number(document.getElementById(UTF8ToString(id)).value) | 0;
+});
+
+EM_JS(void, korvane_js_set_number_value, (const char* id, int32_t value), {
+  document.getElementById(UTF8ToString(id)).value = String(value);
+});
+
 EM_JS(void, korvane_js_inflate, (int32_t id, const uint8_t* packed, int32_t size), {
   const bytes = HEAPU8.slice(packed, packed + size);
   new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip")))
@@ -310,6 +338,25 @@ void OnClick(const char* id, std::function<void()> call) {
                         return true;
                       }));
 }
+
+void SetHtml(const char* id, const std::string& html) { korvane_js_set_html(id, html.c_str()); }
+
+void OnEvent(const char* id, const char* event, std::function<void()> call) {
+  korvane_js_on_event(id, event, Keep([call = std::move(call)](double) {
+                        call();
+                        return true;
+                      }));
+}
+
+void OnEnterOrEscape(const char* id, std::function<void(bool enter)> call) {
+  korvane_js_on_enter_or_escape(id, Keep([call = std::move(call)](double enter) {
+                                  call(enter != 0);
+                                  return true;
+                                }));
+}
+
+int32_t NumberValue(const char* id) { return korvane_js_number_value(id); }
+void SetNumberValue(const char* id, int32_t value) { korvane_js_set_number_value(id, value); }
 
 void Inflate(std::span<const uint8_t> packed, std::function<void(std::optional<std::vector<uint8_t>>)> done) {
   static int32_t next = 0;

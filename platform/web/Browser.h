@@ -70,6 +70,15 @@ void EveryAnimationFrame(std::function<bool(double)> step);
 void After(int32_t ms, std::function<void()> call);
 // Runs call whenever the element id is clicked (the click goes no further).
 void OnClick(const char* id, std::function<void()> call);
+// The element id's content, as HTML.
+void SetHtml(const char* id, const std::string& html);
+// Runs call on every event of that name at the element id (it goes no further).
+void OnEvent(const char* id, const char* event, std::function<void()> call);
+// Enter (true) or Esc (false) pressed within the element id.
+void OnEnterOrEscape(const char* id, std::function<void(bool enter)> call);
+// A form element's value as a number, and setting it.
+int32_t NumberValue(const char* id);
+void SetNumberValue(const char* id, int32_t value);
 // gzip inflated by the browser's own inflater; done gets the bytes (nothing
 // when they could not be inflated).
 void Inflate(std::span<const uint8_t> packed, std::function<void(std::optional<std::vector<uint8_t>>)> done);
