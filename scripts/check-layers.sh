@@ -15,7 +15,7 @@ report() {
 }
 
 core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |
-  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|wayland|win32|headless)/')
+  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|wayland|win32|web|headless)/')
 # Standard headers have no extension and no folder: <vector>, <cstdint>. The
 # compiler's own intrinsics (<immintrin.h>) belong to no system or toolkit, and
 # only the file of the AVX-512 loops takes them.
@@ -23,8 +23,8 @@ report "the core includes a system or toolkit header" \
   "$(echo "$core" | xargs grep -n -H -E '^\s*#\s*include\s*<[^>]*[./][^>]*>' |
     grep -v -E '^platform/PageImageAvx512\.cpp:[0-9]+:#include <immintrin\.h>$' || true)"
 
-for backend in linux wayland win32 headless; do
-  others=$(echo linux wayland win32 headless | tr ' ' '\n' | grep -v -x "$backend" | paste -sd'|')
+for backend in linux wayland win32 web headless; do
+  others=$(echo linux wayland win32 web headless | tr ' ' '\n' | grep -v -x "$backend" | paste -sd'|')
   report "platform/$backend includes the core above it or another backend" \
     "$(git ls-files "platform/$backend/*" | xargs grep -n -E "#\s*include \"(scene|shell|starfield|resources|app|platform/(dgc|vcl|$others))/" || true)"
 done
