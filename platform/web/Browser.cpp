@@ -251,14 +251,19 @@ EM_JS(void, korvane_js_set_number_value, (const char* id, int32_t value), {
 
 EM_JS(void, korvane_js_inflate, (int32_t id, const uint8_t* packed, int32_t size), {
   const bytes = HEAPU8.slice(packed, packed + size);
+  const done = (inflated) => {
+    const at = _malloc(inflated.length);
+    HEAPU8.set(inflated, at);
+    _korvane_web_inflated(id, at, inflated.length);
+  };
+  // Under node (the benchmarks), its own inflater.
+  if (typeof process == "object" && process.versions && process.versions.node) {
+    done(require("zlib").gunzipSync(bytes));
+    return;
+  }
   new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip")))
     .arrayBuffer()
-    .then((buffer) => {
-      const inflated = new Uint8Array(buffer);
-      const at = _malloc(inflated.length);
-      HEAPU8.set(inflated, at);
-      _korvane_web_inflated(id, at, inflated.length);
-    })
+    .then((buffer) => done(new Uint8Array(buffer)))
     .catch(() => _korvane_web_inflated(id, 0, 0));
 });
 // clang-format on
