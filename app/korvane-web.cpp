@@ -1,6 +1,7 @@
 // korvane-web: the saver in a browser's page. With ?seed=S&frames=N&events=SCRIPT
 // (any of them) it runs the simulator's scene instead and writes korvane-sim's
 // trace into the page.
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -16,12 +17,14 @@
 #include "platform/web/Backend.h"
 #include "platform/web/Browser.h"
 #include "platform/web/ConfigDialog.h"
+#include "platform/web/PreviewCanvas.h"
 #include "resources/BuiltInGlyphs.h"
 #include "resources/CompressedSceneImages.h"
 #include "resources/Forms.h"
 #include "resources/SceneImages.h"
 #include "scene/ConnectSaverInput.h"
 #include "scene/saver1.h"
+#include "shell/Preview.h"
 #include "shell/savConf.h"
 
 namespace {
@@ -96,11 +99,15 @@ class Page {
       browser::After(0, [this] {
         dialogForm_.reset();
         dialogApplication_.reset();
+        // The preview's pause follows the speed now stored.
+        StopPreview();
+        StartPreview();
       });
     };
   }
 
   void StartSaver() {
+    StopPreview();
     browser::SetShown("ended", false);
     browser::SetRootData("state", "starting");
     session_ = std::make_unique<Session>(backend_.Services);
@@ -133,6 +140,8 @@ class Page {
       browser::SetRootData("speedLevel", std::to_string(s.ToldSpeedLevel));
     }
     if (!s.Form.Closed()) return true;
+    // The screen the preview wipes: the scene as it was when it ended.
+    backend_.Display.LastShown(preview_.Screen);
     s.ShownAtClose = backend_.Display.Shown();
     browser::SetRootData("state", "ending");
     return false;
@@ -154,6 +163,31 @@ class Page {
     browser::LeaveFullScreen();
     browser::SetShown("ended", true);
     browser::SetRootData("state", "ended");
+    StartPreview();
+  }
+
+  // The preview's wipe in its canvas, a step each pause the stored speed gives,
+  // as its thread would pace it.
+  void StartPreview() {
+    previewApplication_ = std::make_unique<TApplication>(backend_.Services);
+    previewTarget_ = preview_.GetDC(web::PreviewHandle);
+    const TRect area = preview_.GetWindowRect(web::PreviewHandle);
+    previewThread_ = std::make_unique<TSaverThread>(*previewApplication_, preview_, previewTarget_.get(), area);
+    PreviewStep(++previewRun_);
+  }
+
+  void PreviewStep(int64_t run) {
+    if (run != previewRun_ || !previewThread_) return;
+    previewThread_->DrawStep();
+    preview_.Flush();
+    browser::After(std::max(previewThread_->Delay, 0), [this, run] { PreviewStep(run); });
+  }
+
+  void StopPreview() {
+    ++previewRun_;
+    previewThread_.reset();
+    previewTarget_.reset();
+    previewApplication_.reset();
   }
 
   BuiltInGlyphs glyphs_;
@@ -162,6 +196,11 @@ class Page {
   web::ConfigDialog dialog_{forms::frmConfigDesign};
   std::unique_ptr<TApplication> dialogApplication_;
   std::unique_ptr<TfrmConfig> dialogForm_;
+  web::PreviewCanvas preview_;
+  std::unique_ptr<TApplication> previewApplication_;
+  std::unique_ptr<TCanvas> previewTarget_;
+  std::unique_ptr<TSaverThread> previewThread_;
+  int64_t previewRun_ = 0;
 };
 
 }  // namespace

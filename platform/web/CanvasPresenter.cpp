@@ -16,7 +16,8 @@ void CanvasPresenter::Present(const PageView& page, const TPaletteEntries& palet
     std::memcpy(indices->data() + size_t(y) * size_t(page.Width), page.Pixels + size_t(y) * size_t(page.Pitch),
                 size_t(page.Width));
   }
-  const std::shared_ptr<const std::vector<uint8_t>>& previous = waiting_.empty() ? last_ : waiting_.back().Indices;
+  const std::shared_ptr<const std::vector<uint8_t>>& previous =
+      waiting_.empty() ? last_.Indices : waiting_.back().Indices;
   std::shared_ptr<const std::vector<uint8_t>> kept = std::move(indices);
   if (previous && *previous == *kept) kept = previous;
   waiting_.push_back(Picture{std::move(kept), page.Width, page.Height, palette});
@@ -35,16 +36,23 @@ void CanvasPresenter::Place(int32_t width, int32_t height) {
 
 bool CanvasPresenter::ShowNext() {
   if (waiting_.empty()) return false;
-  const Picture picture = std::move(waiting_.front());
+  Picture picture = std::move(waiting_.front());
   waiting_.pop_front();
   Place(picture.Width, picture.Height);
   pixels_.resize(picture.Indices->size());
   ExpandPage(PageView{picture.Indices->data(), picture.Width, picture.Height, picture.Width},
              ExpandPalette(picture.Palette, CanvasLayout), pixels_.data(), size_t(picture.Width) * 4);
   browser::ShowPixels(PageCanvas, pixels_.data(), picture.Width, picture.Height);
-  last_ = picture.Indices;
+  last_ = std::move(picture);
   if (shown_++ == 0) firstShownAt_ = browser::Now();
   return true;
+}
+
+void CanvasPresenter::LastShown(PixelBuffer& out) const {
+  if (!last_.Indices) return;
+  out.SetSize(last_.Width, last_.Height);
+  ExpandPage(PageView{last_.Indices->data(), last_.Width, last_.Height, last_.Width},
+             ExpandPalette(last_.Palette, PixelLayout{16, 8, 0, 0}), out.Pixels.data(), size_t(last_.Width) * 4);
 }
 
 }  // namespace web

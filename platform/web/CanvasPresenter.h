@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "platform/PageImage.h"
 #include "platform/Presenter.h"
 #include "platform/web/Browser.h"
@@ -24,6 +25,8 @@ class CanvasPresenter : public Presenter {
   bool ShowNext();
   bool Waiting() const { return !waiting_.empty(); }
   void Clear() { waiting_.clear(); }
+  // The page last shown, through the palette it was shown with, as 0x00RRGGBB.
+  void LastShown(PixelBuffer& out) const;
   // Pages shown so far, and when the first was (ms since the page began to load).
   int64_t Shown() const { return shown_; }
   double FirstShownAt() const { return firstShownAt_; }
@@ -39,7 +42,7 @@ class CanvasPresenter : public Presenter {
   void Place(int32_t width, int32_t height);
 
   std::deque<Picture> waiting_;
-  std::shared_ptr<const std::vector<uint8_t>> last_;
+  Picture last_;
   std::vector<uint32_t> pixels_;
   browser::Viewport viewport_;
   int32_t placedWidth_ = 0, placedHeight_ = 0;

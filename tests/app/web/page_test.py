@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The page in headless Chromium: the seeded runs' traces beside korvane-sim's,
-the page on a 1920 x 1080 window, keys, the stored speed and the dialog.
+the page on a 1920 x 1080 window, keys, the stored speed, the dialog and the
+preview.
 Usage: page_test.py SITE_DIR KORVANE_SIM CASE   (CASE: trace, stored-speed,
-screenshot, keys, live-stored-speed, dialog)"""
+screenshot, keys, live-stored-speed, dialog, preview)"""
 import json
 import os
 import subprocess
@@ -217,7 +218,38 @@ def case_dialog(browser, site, sim):
     assert data(browser, "speedLevel") == "1"
 
 
+# The rows of the preview's canvas that are wholly the wipe's red line.
+RED_ROWS = """(() => {
+  const image = document.getElementById('preview').getContext('2d').getImageData(0, 0, 152, 112);
+  const rows = [];
+  for (let y = 0; y < 112; ++y) {
+    let red = true;
+    for (let x = 0; x < 152 && red; ++x) {
+      const i = (y * 152 + x) * 4;
+      red = image.data[i] == 255 && image.data[i + 1] == 0 && image.data[i + 2] == 0;
+    }
+    if (red) rows.push(y);
+  }
+  return rows.join(',');
+})()"""
+
+
+def case_preview(browser, site, sim):
+    # At the fastest stored speed the preview does not pause between steps.
+    start_page(browser, site, '"Speed"=dword:00000005')
+    browser.key("q", "KeyQ", "q", 81)
+    browser.wait_for("document.documentElement.dataset.state == 'ended'", "the end")
+    browser.wait_for(RED_ROWS + " != ''", "the preview's red line")
+    first = browser.evaluate(RED_ROWS)
+    browser.wait_for(RED_ROWS + " != '' && " + RED_ROWS + " != %s" % json.dumps(first), "the red line to move")
+    # Above the line going down, black; below it, the scene's last picture.
+    lit = browser.evaluate("Array.from(document.getElementById('preview').getContext('2d')"
+                           ".getImageData(0, 0, 152, 112).data).filter((v, i) => i % 4 != 3 && v > 0).length")
+    assert lit > 0, "the preview shows nothing of the scene"
+
+
 CASES = {
+    "preview": case_preview,
     "trace": case_trace,
     "stored-speed": case_stored_speed,
     "screenshot": case_screenshot,
