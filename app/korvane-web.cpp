@@ -110,6 +110,7 @@ class Page {
     StopPreview();
     browser::SetShown("ended", false);
     browser::SetRootData("state", "starting");
+    backend_.Os.NewProgram();
     session_ = std::make_unique<Session>(backend_.Services);
     session_->Form.Handle = web::PageHandle;
     ConnectSaverInput(backend_.Events.Input, session_->Form);

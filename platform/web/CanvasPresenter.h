@@ -23,8 +23,6 @@ class CanvasPresenter : public Presenter {
   // At a blank: shows the next page waiting, at the largest whole multiple
   // that fits the window; false when none was waiting.
   bool ShowNext();
-  bool Waiting() const { return !waiting_.empty(); }
-  void Clear() { waiting_.clear(); }
   // The page last shown, through the palette it was shown with, as 0x00RRGGBB.
   void LastShown(PixelBuffer& out) const;
   // Pages shown so far, and when the first was (ms since the page began to load).

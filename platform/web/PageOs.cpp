@@ -10,4 +10,9 @@ int32_t PageOs::ShowCursor(bool show) {
   return cursorCount_;
 }
 
+void PageOs::NewProgram() {
+  cursorCount_ = 0;
+  browser::SetCursorHidden(false);
+}
+
 }  // namespace web

@@ -14,6 +14,8 @@ class PageOs : public OsServices {
   bool EnableWindow(WindowHandle, bool) override { return false; }
   // Hidden while the count is below 0, as the system's cursor.
   int32_t ShowCursor(bool show) override;
+  // Each run of the saver in the page stands for a process of its own.
+  void NewProgram();
   void SetScreenSaverRunning(bool) override {}
   std::string GetSystemDirectory() override { return ""; }
   // A page loads no libraries: the password check finds none and lets the saver end.

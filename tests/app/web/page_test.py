@@ -144,9 +144,13 @@ def case_screenshot(browser, site, sim):
             f.write(browser.screenshot())
 
 
+CURSOR = "document.documentElement.style.cursor"
+
+
 def case_keys(browser, site, sim):
     start_page(browser, site)
     assert data(browser, "speedLevel") == "4"
+    assert browser.evaluate(CURSOR) == "none", "the cursor shows over the running saver"
     browser.key("=", "Equal", "=", 187)
     browser.wait_for("document.documentElement.dataset.speedLevel == '5'", "'=' to speed it up")
     for _ in range(3):
@@ -164,10 +168,12 @@ def case_keys(browser, site, sim):
                             ".getImageData(0, 0, 640, 480).data).every((v, i) => i % 4 == 3 || v == 0)")
     assert browser.evaluate("!document.getElementById('ended').hidden")
     assert data(browser, "speedLevel") == "2"
+    assert browser.evaluate(CURSOR) == "", "the cursor stays hidden after the end"
     browser.click(960, 300)
     browser.wait_for("document.documentElement.dataset.state == 'running'", "a click to start it again")
     # A new run reads the stored speed again: the keys stored nothing.
     assert data(browser, "speedLevel") == "4"
+    assert browser.evaluate(CURSOR) == "none", "the cursor shows over the saver started again"
     browser.click(960, 300)
     browser.wait_for("document.documentElement.dataset.state == 'ended'", "a press to end it")
 
