@@ -29,13 +29,14 @@ std::string ShortestText(double value) {
   if (digits.size() > 1) digits.erase(1, 1);  // the point
   const int exponent = std::atoi(text.c_str() + e + 1);
   std::string plain;
-  if (exponent >= 0) {
+  if (exponent >= 0 && digits.size() <= size_t(exponent) + 1) {
+    // A whole number is written with all its digits, as it is exactly.
+    char whole[320];
+    std::snprintf(whole, sizeof whole, "%.0f", value);
+    plain = whole + (negative ? 1 : 0);
+  } else if (exponent >= 0) {
     plain = digits;
-    if (plain.size() <= size_t(exponent) + 1) {
-      plain.append(size_t(exponent) + 1 - plain.size(), '0');
-    } else {
-      plain.insert(size_t(exponent) + 1, ".");
-    }
+    plain.insert(size_t(exponent) + 1, ".");
   } else {
     plain = "0." + std::string(size_t(-exponent - 1), '0') + digits;
   }
