@@ -92,7 +92,10 @@ struct Session {
 class Page {
  public:
   Page() {
-    browser::OnClick("ended", [this] { StartSaver(); });
+    browser::OnClick("ended", [this] {
+      browser::EnterFullScreen();
+      StartSaver();
+    });
     browser::OnClick("settings", [this] { OpenSettings(); });
     // The form is let go once its handler has returned.
     dialog_.OnClosed = [this] {
@@ -100,6 +103,7 @@ class Page {
         dialogForm_.reset();
         dialogApplication_.reset();
         // The preview's pause follows the speed now stored.
+        if (session_) return;
         StopPreview();
         StartPreview();
       });

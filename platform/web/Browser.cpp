@@ -105,15 +105,10 @@ EM_JS(void, korvane_js_listen, (), {
     Alt: 0xFFE9, AltGraph: 0xFFEA, Meta: 0xFFE7
   };
   const text = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
-  const fullScreen = () => {
-    const root = document.documentElement;
-    if (!document.fullscreenElement && root.requestFullscreen)
-      root.requestFullscreen().catch(() => {});
-  };
   const send = (kind, symbol, character, ctrl, alt) => _korvane_web_input(kind, symbol, character, ctrl, alt);
   window.addEventListener("keydown", (event) => {
     if (!Module.korvaneSaverInput) return;
-    fullScreen();
+    korvane_js_enter_full_screen();
     let symbol = symbols[event.key] || 0;
     let character = text[event.key] || 0;
     if (!symbol && [...event.key].length == 1) {
@@ -125,7 +120,7 @@ EM_JS(void, korvane_js_listen, (), {
   });
   window.addEventListener("mousedown", () => {
     if (!Module.korvaneSaverInput) return;
-    fullScreen();
+    korvane_js_enter_full_screen();
     send(1, 0, 0, 0, 0);
   });
   window.addEventListener("mouseup", () => Module.korvaneSaverInput && send(2, 0, 0, 0, 0));
@@ -134,6 +129,11 @@ EM_JS(void, korvane_js_listen, (), {
 });
 
 EM_JS(void, korvane_js_saver_input, (int on), { Module.korvaneSaverInput = !!on; });
+
+EM_JS(void, korvane_js_enter_full_screen, (), {
+  const root = document.documentElement;
+  if (!document.fullscreenElement && root.requestFullscreen) root.requestFullscreen().catch(() => {});
+});
 
 EM_JS(void, korvane_js_leave_full_screen, (), {
   if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
@@ -296,6 +296,7 @@ void ListenForInput(std::function<void(const InputEvent&)> handler) {
 }
 
 void SetSaverInput(bool on) { korvane_js_saver_input(on); }
+void EnterFullScreen() { korvane_js_enter_full_screen(); }
 void LeaveFullScreen() { korvane_js_leave_full_screen(); }
 
 std::optional<std::string> StorageName(const std::string& name) { return Taken(korvane_js_storage_name(name.c_str())); }

@@ -43,6 +43,8 @@ struct InputEvent {
 // nothing else in the page.
 void ListenForInput(std::function<void(const InputEvent&)> handler);
 void SetSaverInput(bool on);
+// Within a key's or a click's handler: full screen, where the browser allows it.
+void EnterFullScreen();
 void LeaveFullScreen();
 
 // localStorage: the name of the item that matches name without regard to

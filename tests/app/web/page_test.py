@@ -153,6 +153,7 @@ def case_keys(browser, site, sim):
     assert browser.evaluate(CURSOR) == "none", "the cursor shows over the running saver"
     browser.key("=", "Equal", "=", 187)
     browser.wait_for("document.documentElement.dataset.speedLevel == '5'", "'=' to speed it up")
+    browser.wait_for("document.fullscreenElement != null", "a key to ask for full screen")
     for _ in range(3):
         browser.key("-", "Minus", "-", 189)
     browser.wait_for("document.documentElement.dataset.speedLevel == '2'", "'-' to slow it down")
@@ -169,8 +170,10 @@ def case_keys(browser, site, sim):
     assert browser.evaluate("!document.getElementById('ended').hidden")
     assert data(browser, "speedLevel") == "2"
     assert browser.evaluate(CURSOR) == "", "the cursor stays hidden after the end"
+    browser.wait_for("document.fullscreenElement == null", "the end to leave full screen")
     browser.click(960, 300)
     browser.wait_for("document.documentElement.dataset.state == 'running'", "a click to start it again")
+    browser.wait_for("document.fullscreenElement != null", "the click to ask for full screen")
     # A new run reads the stored speed again: the keys stored nothing.
     assert data(browser, "speedLevel") == "4"
     assert browser.evaluate(CURSOR) == "none", "the cursor shows over the saver started again"
