@@ -21,8 +21,12 @@
 // System
 //  [x] the cursor hidden over the page while the saver runs
 //  [ ] no beep, no libraries, no screen-saver state: a page has none
-// Dialog
+// Dialog and preview
 //  [x] the form design as HTML elements over the page (ConfigDialog.h)
+//  [x] the preview's window as a small canvas, the screen a picture the
+//      program gives (PreviewCanvas.h)
+//  [ ] no message loop of the system's for the preview: the program paces
+//      its steps with the page's timer
 #pragma once
 
 #include <functional>
