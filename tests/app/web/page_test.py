@@ -94,6 +94,13 @@ def case_trace(browser, site, sim):
         same_trace(expected, page_trace(browser, site, seed, frames, events), "seed %d, events %r" % (seed, events))
     # The closing runs end with the close, as korvane-sim's do.
     assert sim_trace(sim, 3, 500, RUNS[2][2], None).endswith('{"event":"closed","frame":300}\n')
+    # A bad script is refused with korvane-sim's own message.
+    refused = subprocess.run([sim, "--frames", "5", "--events", "4:jump"], capture_output=True, text=True)
+    assert refused.returncode == 2
+    browser.navigate(site.url + "index.html?" + urllib.parse.urlencode({"frames": 5, "events": "4:jump"}))
+    browser.wait_for("document.title != 'KORVANE'", "the page's answer")
+    assert browser.evaluate("document.title") == "failed"
+    assert browser.evaluate("document.getElementById('trace').textContent") == refused.stderr
 
 
 def case_stored_speed(browser, site, sim):
