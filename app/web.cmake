@@ -1,10 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The page: korvane.js and korvane.wasm with index.html, a static site in
 # web/ of the build folder. emcc's own HTML page is not used.
-add_library(korvane_sim_driver STATIC SimDriver.cpp)
-target_link_libraries(korvane_sim_driver PUBLIC korvane_scene korvane_headless)
-korvane_stage_headers(korvane_sim_driver app/SimDriver.h app/SimEvent.h)
-
 set(KORVANE_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 # The link options of every program of the page's build: exceptions as
 # WebAssembly has them, memory that grows, malloc for the page's script.
