@@ -2,11 +2,48 @@
 
 #include <charconv>
 #include <vector>
+#ifdef __EMSCRIPTEN__
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 #include "platform/Crc32.h"
 #include "scene/saver1.h"
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's C++ library has no std::to_chars for doubles: the same text made
+// as it makes it, the fewest digits that read back, in plain or exponent
+// form, whichever is shorter (plain on a tie).
+std::string ShortestText(double value) {
+  char scientific[40];
+  for (int precision = 0; precision <= 17; ++precision) {
+    std::snprintf(scientific, sizeof scientific, "%.*e", precision, value);
+    if (std::strtod(scientific, nullptr) == value) break;
+  }
+  std::string text(scientific);
+  const size_t e = text.find('e');
+  const bool negative = text[0] == '-';
+  std::string digits = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+  if (digits.size() > 1) digits.erase(1, 1);  // the point
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  std::string plain;
+  if (exponent >= 0 && digits.size() <= size_t(exponent) + 1) {
+    // A whole number is written with all its digits, as it is exactly.
+    char whole[320];
+    std::snprintf(whole, sizeof whole, "%.0f", value);
+    plain = whole + (negative ? 1 : 0);
+  } else if (exponent >= 0) {
+    plain = digits;
+    plain.insert(size_t(exponent) + 1, ".");
+  } else {
+    plain = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+  }
+  if (negative) plain.insert(0, "-");
+  return plain.size() <= text.size() ? plain : text;
+}
+#endif
 
 class JsonLine {
  public:
@@ -14,9 +51,13 @@ class JsonLine {
   void Add(const char* name, bool value) { Key(name) += value ? "true" : "false"; }
   void Add(const char* name, double value) {
     // The shortest text that reads back as the same double.
+#ifdef __EMSCRIPTEN__
+    Key(name) += ShortestText(value);
+#else
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     Key(name).append(buffer, result.ptr);
+#endif
   }
   std::string Finish() { return text_ + "}\n"; }
 

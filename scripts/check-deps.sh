@@ -16,7 +16,7 @@ trap 'rm -rf "$empty"' EXIT
 touch "$empty/status"
 export DPKG_ADMINDIR="$empty"
 
-tests_only='wine|mingw|:i386|clang'
+tests_only='wine|mingw|:i386|clang|emscripten|chromium'
 # shellcheck disable=SC2086 # the lists are words
 would=$(scripts/setup.sh --print $lists)
 grep -qx cmake <<<"$would" || fail "scripts/run.sh would not install cmake: $would"
@@ -25,7 +25,7 @@ if extra=$(grep -E "$tests_only" <<<"$would"); then
 fi
 # The names above are those of the tests' list.
 everything=$(scripts/setup.sh --print build test)
-for name in wine mingw :i386 clang; do
+for name in wine mingw :i386 clang emscripten chromium; do
   grep -q -- "$name" <<<"$everything" || fail "no $name in the tests' list: the check is stale"
 done
 echo "deps: scripts/run.sh installs $(wc -l <<<"$would") packages, none of the tests' tools"

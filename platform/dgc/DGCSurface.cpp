@@ -43,7 +43,11 @@ namespace {
 // Rows that do not overlap: written without branches so the compiler can
 // vectorise it, since every sprite of a frame goes through here.
 void KeyedRow(uint8_t* __restrict d, const uint8_t* __restrict s, int32_t width, uint8_t key) {
-  for (int32_t x = 0; x < width; ++x) d[x] = s[x] != key ? s[x] : d[x];
+  // As masks, not a choice: a choice becomes a store per pixel in WebAssembly.
+  for (int32_t x = 0; x < width; ++x) {
+    const auto keep = uint8_t(-uint8_t(s[x] == key));
+    d[x] = uint8_t((s[x] & ~keep) | (d[x] & keep));
+  }
 }
 
 // Copies a width x height block row by row in an order that reads every source
