@@ -96,6 +96,19 @@ page_colours_shown() {
 within() { [ "$1" -ge $(($2 - $3)) ] && [ "$1" -le $(($2 + $3)) ]; }
 
 case "$case_name" in
+  huge-window)
+    # A window of 16384 x 16384 on a screen of 1024 x 768 (X allows windows
+    # far larger than their screen): only its part on the screen is drawn, so
+    # the memory is the screen's. At first that part is the bar above the page;
+    # moved up and left, the middle of the page is on the screen.
+    start_host 16384 16384
+    start_hack -window-id "$HOST"
+    root=$(root_window)
+    xdotool windowmove "$HOST" -7000 -7000
+    wait_until "the page does not show on the screen" page_shows "$root" 400
+    wait_for_changes "$root" 3
+    expect_resident_under "$PROGRAM" 300
+    ;;
   window-id)
     start_host 400 300
     start_hack -window-id "$HOST"
