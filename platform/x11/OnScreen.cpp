@@ -6,8 +6,8 @@
 
 namespace x11 {
 
-TRect OnScreen(Display* display, WindowHandle window, int32_t width, int32_t height) {
-  const TRect whole = Rect(0, 0, width, height);
+ScreenPart OnScreen(Display* display, WindowHandle window, int32_t width, int32_t height) {
+  const ScreenPart whole{Rect(0, 0, width, height), true};
   XWindowAttributes attributes, root;
   int x = 0, y = 0;
   Window child = None;
@@ -21,7 +21,7 @@ TRect OnScreen(Display* display, WindowHandle window, int32_t width, int32_t hei
   const auto cut = [](int64_t value, int32_t size) { return int32_t(std::clamp<int64_t>(value, 0, size)); };
   TRect part = Rect(cut(left, width), cut(top, height), cut(left + root.width, width), cut(top + root.height, height));
   if (part.IsEmpty()) part = Rect(0, 0, 0, 0);
-  return part;
+  return {part, width <= root.width && height <= root.height};
 }
 
 }  // namespace x11

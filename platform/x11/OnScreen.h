@@ -12,8 +12,13 @@ struct _XDisplay;
 
 namespace x11 {
 
-// The window of that size cut to its root window, in the window's pixels;
-// all of it where that cannot be told (the window has gone).
-TRect OnScreen(_XDisplay* display, WindowHandle window, int32_t width, int32_t height);
+struct ScreenPart {
+  TRect Part;        // the window cut to its root window, in the window's pixels
+  bool Fits = true;  // the window is no wider and no taller than its screen
+};
+
+// Where a window of that size is on its screen; all of it, fitting, where that
+// cannot be told (the window has gone).
+ScreenPart OnScreen(_XDisplay* display, WindowHandle window, int32_t width, int32_t height);
 
 }  // namespace x11

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "platform/x11/FrameRateLine.h"
-#include "platform/x11/OnScreen.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ErrorTrap.h"
 
@@ -197,12 +196,7 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   if (gone_) return false;
   const PagePlacement placement = PlacePage(page.Width, page.Height, width_, height_);
   if (placement.Width <= 0 || placement.Height <= 0) return false;
-  if (placeChanged_) {
-    // Asked only after the window's events: a round trip each.
-    onScreen_ = OnScreen(display_, window_, width_, height_);
-    placeChanged_ = false;
-  }
-  const TRect& s = onScreen_;
+  const TRect& s = Visible();
   const PagePlacement shown = Overlap(placement, PagePlacement{s.Left, s.Top, s.Width(), s.Height()});
   if (placement != placement_ || shown != shown_) {
     placement_ = placement;
@@ -230,6 +224,20 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
     scale(image_->Pixels<uint32_t>(), ExpandPalette(palette, layout_), layout_);
   }
   return true;
+}
+
+const TRect& X11PageWindow::Visible() {
+  if (placeChanged_) {
+    // Asked only after the window's events: a round trip each.
+    onScreen_ = OnScreen(display_, window_, width_, height_);
+    placeChanged_ = false;
+  }
+  return onScreen_.Part;
+}
+
+bool X11PageWindow::FitsScreen() {
+  Visible();
+  return onScreen_.Fits;
 }
 
 void X11PageWindow::Show() {
@@ -264,7 +272,7 @@ void X11PageWindow::ReleaseImage() {
 
 void X11PageWindow::DrawBars() {
   const PagePlacement& p = placement_;
-  const TRect& s = onScreen_;
+  const TRect& s = onScreen_.Part;
   XRectangle bars[4];
   int count = 0;
   // Each cut to the part on the screen, whose pixels fit X's 16-bit rectangles.

@@ -17,6 +17,7 @@
 #include "platform/PixelFormat.h"
 #include "platform/Presenter.h"
 #include "platform/Rtl.h"
+#include "platform/x11/OnScreen.h"
 
 struct _XDisplay;
 union _XEvent;
@@ -60,6 +61,8 @@ class X11PageWindow {
   // last one (so that it cannot land over a later page), frees the image.
   void ReleaseImage();
 
+  // Whether the window is no wider and no taller than its screen.
+  bool FitsScreen();
   bool SharedMemory() const;
   _XDisplay* Display() const { return display_; }
   WindowHandle Window() const { return window_; }
@@ -72,6 +75,8 @@ class X11PageWindow {
   void TakeCompletions();
   void WaitForCopy();
   void DrawBars();
+  // The window's part on its screen, asked again once its events say it may have moved.
+  const TRect& Visible();
 
   _XDisplay* display_;
   WindowHandle window_;
@@ -85,7 +90,7 @@ class X11PageWindow {
   int32_t width_ = 0, height_ = 0;
   // The part of the window on its screen, asked again after the window's
   // events (placeChanged_): only that much is scaled and sent.
-  TRect onScreen_;
+  ScreenPart onScreen_;
   bool placeChanged_ = false;
   PagePlacement placement_;
   PagePlacement shown_;  // the placement's part on the screen, where the image goes

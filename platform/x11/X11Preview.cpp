@@ -168,7 +168,7 @@ std::unique_ptr<TCanvas> X11PreviewWindows::GetDC(WindowHandle window) {
   if (!XGetWindowAttributes(display_, Window(window), &attributes) || trap.Failed()) return nullptr;
   // The part on the screen as the window is placed at the start: of a host
   // partly off the screen that comes on later, the rest stays black.
-  const TRect onScreen = OnScreen(display_, WindowHandle(window), attributes.width, attributes.height);
+  const TRect onScreen = OnScreen(display_, WindowHandle(window), attributes.width, attributes.height).Part;
   if (trap.Failed()) return nullptr;
   return std::make_unique<WindowCanvas>(display_, Window(window), attributes, onScreen);
 }

@@ -100,14 +100,24 @@ case "$case_name" in
     # A window of 16384 x 16384 on a screen of 1024 x 768 (X allows windows
     # far larger than their screen): only its part on the screen is drawn, so
     # the memory is the screen's. At first that part is the bar above the page;
-    # moved up and left, the middle of the page is on the screen.
+    # moved up and left, the middle of the page is on the screen. OpenGL,
+    # whose buffers would be the window's size, waits until the window fits.
     start_host 16384 16384
-    start_hack -window-id "$HOST"
+    KORVANE_REPORT_FIRST_FRAME=1 start_program -window-id "$HOST"
+    wait_until "no frame" first_frame_shown
     root=$(root_window)
     xdotool windowmove "$HOST" -7000 -7000
     wait_until "the page does not show on the screen" page_shows "$root" 400
     wait_for_changes "$root" 3
     expect_resident_under "$PROGRAM" 300
+    expect_renderer "$PROGRAM" software
+    if [ "${KORVANE_RENDERER:-}" = accelerated ]; then
+      [ "$(program_stderr)" = "korvane: the window (16384 x 16384) is larger than its screen: shared memory until it fits" ] ||
+        fail "stderr: $(cat "$WORK/stderr")"
+      xdotool windowsize "$HOST" 1024 768 windowmove "$HOST" 0 0
+      wait_until "no OpenGL driver in the program once the window fits" driver_mapped "$PROGRAM"
+      wait_for_changes "$root" 3
+    fi
     ;;
   window-id)
     start_host 400 300
