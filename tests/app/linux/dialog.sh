@@ -148,8 +148,12 @@ case "$case_name" in
     # Limits of a few descriptors, of which the standard three, the display's
     # connection and the quit signals' pipe are taken: the toolkit's module
     # would not load, or GLib would end the program with a trap. Said before
-    # either is tried.
-    for limit in 5 6 7 8; do
+    # either is tried. Under the sanitizers, whose runtime takes descriptors
+    # of its own (UBSan's check of an object's type opens a pipe) and fails
+    # the program itself at these, a limit that leaves it a few.
+    limits="5 6 7 8"
+    [[ $(ldd "$KORVANE") != *libasan* ]] || limits=10
+    for limit in $limits; do
       fresh "$WORK/stdout" "$WORK/stderr"
       (ulimit -n "$limit" && exec "$KORVANE" /c) >"$WORK/stdout" 2>"$WORK/stderr" &
       PROGRAM=$!
