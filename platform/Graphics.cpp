@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-void PixelBuffer::SetSize(int32_t width, int32_t height) {
+void PixelBuffer::SetSize(int32_t width, int32_t height, const TRect& kept) {
   Width = std::max(width, 0);
   Height = std::max(height, 0);
-  Pixels.assign(size_t(Width) * size_t(Height), 0);
+  Kept = Rect(std::clamp(kept.Left, 0, Width), std::clamp(kept.Top, 0, Height), 0, 0);
+  Kept.Right = std::clamp(kept.Right, Kept.Left, Width);
+  Kept.Bottom = std::clamp(kept.Bottom, Kept.Top, Height);
+  Pixels.assign(size_t(Kept.Width()) * size_t(Kept.Height()), 0);
 }
 
 TColor TCanvas::Pixel(int32_t x, int32_t y) const {
@@ -14,8 +17,9 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const {
 }
 
 void TCanvas::Changed(const TRect& area) {
-  const TRect clipped{std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, Width()),
-                      std::min(area.Bottom, Height())};
+  const TRect& kept = Kept();
+  const TRect clipped{std::max(area.Left, kept.Left), std::max(area.Top, kept.Top), std::min(area.Right, kept.Right),
+                      std::min(area.Bottom, kept.Bottom)};
   if (OnChange && !clipped.IsEmpty()) OnChange(clipped);
 }
 
@@ -47,8 +51,9 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
 
 void TCanvas::FillRect(const TRect& rect) {
   const uint32_t pixel = PixelOf(Brush.Color);
-  const int32_t left = std::max(rect.Left, 0), right = std::min(rect.Right, Width());
-  const int32_t top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, Height());
+  const TRect& kept = Kept();
+  const int32_t left = std::max(rect.Left, kept.Left), right = std::min(rect.Right, kept.Right);
+  const int32_t top = std::max(rect.Top, kept.Top), bottom = std::min(rect.Bottom, kept.Bottom);
   for (int32_t y = top; y < bottom; ++y)
     for (int32_t x = left; x < right; ++x) pixels_.At(x, y) = pixel;
   Changed(rect);
@@ -65,8 +70,9 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
     copy = pixels_;
     from = &copy;
   }
-  const int32_t left = std::max(dest.Left, 0), right = std::min(dest.Right, Width());
-  const int32_t top = std::max(dest.Top, 0), bottom = std::min(dest.Bottom, Height());
+  const TRect& kept = Kept();
+  const int32_t left = std::max(dest.Left, kept.Left), right = std::min(dest.Right, kept.Right);
+  const int32_t top = std::max(dest.Top, kept.Top), bottom = std::min(dest.Bottom, kept.Bottom);
   for (int32_t y = top; y < bottom; ++y) {
     const int32_t sy = sourceRect.Top + int32_t((y - dest.Top) * sh / dh);
     for (int32_t x = left; x < right; ++x) {

@@ -8,16 +8,28 @@
 #include "platform/Rtl.h"
 
 // Rows top to bottom, each pixel 0x00RRGGBB (the layout of X11 and of
-// top-down 32-bit device-independent bitmaps).
+// top-down 32-bit device-independent bitmaps). It may hold the pixels of only
+// a part of its area (Kept), as a window far larger than its screen keeps
+// those the screen shows: drawing elsewhere changes nothing.
 struct PixelBuffer {
   int32_t Width = 0;
   int32_t Height = 0;
-  std::vector<uint32_t> Pixels;
+  TRect Kept;                    // within the area; all of it unless SetSize was told less
+  std::vector<uint32_t> Pixels;  // the kept part's, row after row
 
-  void SetSize(int32_t width, int32_t height);
-  bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < Width && y < Height; }
-  uint32_t& At(int32_t x, int32_t y) { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
-  uint32_t At(int32_t x, int32_t y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+  void SetSize(int32_t width, int32_t height) { SetSize(width, height, Rect(0, 0, width, height)); }
+  // New pixels are black; kept is cut to the area.
+  void SetSize(int32_t width, int32_t height, const TRect& kept);
+  bool Contains(int32_t x, int32_t y) const {
+    return x >= Kept.Left && y >= Kept.Top && x < Kept.Right && y < Kept.Bottom;
+  }
+  uint32_t& At(int32_t x, int32_t y) { return Pixels[Index(x, y)]; }
+  uint32_t At(int32_t x, int32_t y) const { return Pixels[Index(x, y)]; }
+
+ private:
+  size_t Index(int32_t x, int32_t y) const {
+    return size_t(y - Kept.Top) * size_t(Kept.Width()) + size_t(x - Kept.Left);
+  }
 };
 
 constexpr uint32_t PixelOf(TColor color) {
@@ -51,6 +63,8 @@ class TCanvas {
 
   int32_t Width() const { return pixels_.Width; }
   int32_t Height() const { return pixels_.Height; }
+  // The part whose pixels it holds (PixelBuffer::Kept).
+  const TRect& Kept() const { return pixels_.Kept; }
   TColor Pixel(int32_t x, int32_t y) const;
 
   void MoveTo(int32_t x, int32_t y);
@@ -74,6 +88,8 @@ class TBitmap {
  public:
   TBitmap() = default;
   TBitmap(int32_t width, int32_t height) { SetSize(width, height); }
+  // Holding only the pixels of kept.
+  TBitmap(int32_t width, int32_t height, const TRect& kept) { pixels_.SetSize(width, height, kept); }
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 

@@ -219,15 +219,19 @@ struct Rows16 {
 }  // namespace
 
 template <typename Rows, typename Pixel>
-void PageScaler::ScaleRows(const Rows& rows, const PageView& page, const PagePlacement& placement, Pixel* area,
-                           size_t areaPitch, std::vector<Pixel>& row) {
+void PageScaler::ScaleRows(const Rows& rows, const PageView& page, const PagePlacement& placement,
+                           const PagePlacement& shown, Pixel* part, size_t partPitch, std::vector<Pixel>& row) {
   // Room for a whole group read from the last page pixels.
   row.resize(size_t(page.Width) + 16);
-  const size_t rowBytes = size_t(placement.Width) * sizeof(Pixel);
+  const size_t rowBytes = size_t(shown.Width) * sizeof(Pixel);
+  // Rows cut at the sides take the placement's columns from the first shown
+  // one, through the plain spread: the loops below write whole rows.
+  const bool wholeRows = shown.X == placement.X && shown.Width == placement.Width;
+  const int32_t firstColumn = shown.X - placement.X;
   int32_t lastSource = -1;
   Pixel* last = nullptr;
-  for (int32_t y = 0; y < placement.Height; ++y) {
-    Pixel* target = RowAt(area, areaPitch, placement.Y + y) + placement.X;
+  for (int32_t y = shown.Y - placement.Y; y < shown.Y - placement.Y + shown.Height; ++y) {
+    Pixel* target = RowAt(part, partPitch, y - (shown.Y - placement.Y));
     const int32_t sourceRow = int32_t(int64_t(y) * page.Height / placement.Height);
     // A page row shown on several screen rows is worked out once, then copied.
     if (sourceRow == lastSource) {
@@ -235,6 +239,13 @@ void PageScaler::ScaleRows(const Rows& rows, const PageView& page, const PagePla
       continue;
     }
     const uint8_t* source = page.Pixels + size_t(sourceRow) * size_t(page.Pitch);
+    if (!wholeRows) {
+      rows.Expand(source, row.data(), page.Width);
+      PlainSpread(row.data(), columns_.data() + firstColumn, target, shown.Width);
+      lastSource = sourceRow;
+      last = target;
+      continue;
+    }
     switch (wholeScale_) {
       case 1:
         rows.Expand(source, target, page.Width);
@@ -262,17 +273,37 @@ void PageScaler::ScaleRows(const Rows& rows, const PageView& page, const PagePla
 
 void PageScaler::Scale(const PageView& page, const PixelPalette& colours, const PagePlacement& placement,
                        uint32_t* area, size_t areaPitch) {
-  if (placement.Width <= 0 || placement.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
-  Prepare(page, placement);
-  const PaletteLookup lookup(colours);
-  ScaleRows(Rows32{lookup}, page, placement, area, areaPitch, row_);
+  if (placement.Width <= 0 || placement.Height <= 0) return;
+  ScalePart(page, colours, placement, placement, RowAt(area, areaPitch, placement.Y) + placement.X, areaPitch);
 }
 
 void PageScaler::Scale(const PageView& page, const PixelPalette16& colours, const PagePlacement& placement,
                        uint16_t* area, size_t areaPitch) {
-  if (placement.Width <= 0 || placement.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
+  if (placement.Width <= 0 || placement.Height <= 0) return;
+  ScalePart(page, colours, placement, placement, RowAt(area, areaPitch, placement.Y) + placement.X, areaPitch);
+}
+
+void PageScaler::ScalePart(const PageView& page, const PixelPalette& colours, const PagePlacement& placement,
+                           const PagePlacement& shown, uint32_t* part, size_t partPitch) {
+  if (shown.Width <= 0 || shown.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
   Prepare(page, placement);
-  ScaleRows(Rows16{colours.data()}, page, placement, area, areaPitch, row16_);
+  const PaletteLookup lookup(colours);
+  ScaleRows(Rows32{lookup}, page, placement, shown, part, partPitch, row_);
+}
+
+void PageScaler::ScalePart(const PageView& page, const PixelPalette16& colours, const PagePlacement& placement,
+                           const PagePlacement& shown, uint16_t* part, size_t partPitch) {
+  if (shown.Width <= 0 || shown.Height <= 0 || page.Width <= 0 || page.Height <= 0) return;
+  Prepare(page, placement);
+  ScaleRows(Rows16{colours.data()}, page, placement, shown, part, partPitch, row16_);
+}
+
+PagePlacement Overlap(const PagePlacement& a, const PagePlacement& b) {
+  const int64_t left = std::max(a.X, b.X), top = std::max(a.Y, b.Y);
+  const int64_t right = std::min(int64_t(a.X) + a.Width, int64_t(b.X) + b.Width);
+  const int64_t bottom = std::min(int64_t(a.Y) + a.Height, int64_t(b.Y) + b.Height);
+  if (right <= left || bottom <= top) return {};
+  return {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
 }
 
 void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight, size_t areaPitch,

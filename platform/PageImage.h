@@ -67,13 +67,21 @@ class PageScaler {
   // The same in two-byte pixels, with the baseline loops.
   void Scale(const PageView& page, const PixelPalette16& colours, const PagePlacement& placement, uint16_t* area,
              size_t areaPitch);
+  // Only shown's part of the placement (shown lies within it, in the area's
+  // coordinates too), the same pixels as Scale puts there, into part, which
+  // points at that part's first pixel: for an area far larger than can be seen.
+  void ScalePart(const PageView& page, const PixelPalette& colours, const PagePlacement& placement,
+                 const PagePlacement& shown, uint32_t* part, size_t partPitch);
+  void ScalePart(const PageView& page, const PixelPalette16& colours, const PagePlacement& placement,
+                 const PagePlacement& shown, uint16_t* part, size_t partPitch);
 
  private:
   void Prepare(const PageView& page, const PagePlacement& placement);
-  // The rows for pixels of one size, through the loops rows has for them.
+  // The rows for pixels of one size, through the loops rows has for them:
+  // shown's part of the placement, into part at its first pixel.
   template <typename Rows, typename Pixel>
-  void ScaleRows(const Rows& rows, const PageView& page, const PagePlacement& placement, Pixel* area, size_t areaPitch,
-                 std::vector<Pixel>& row);
+  void ScaleRows(const Rows& rows, const PageView& page, const PagePlacement& placement, const PagePlacement& shown,
+                 Pixel* part, size_t partPitch, std::vector<Pixel>& row);
   int32_t pageWidth_ = 0, pageHeight_ = 0;
   PagePlacement placement_;
   int32_t wholeScale_ = 0;  // the placement's scale when it is a whole number, else 0
@@ -85,6 +93,9 @@ class PageScaler {
   std::vector<uint32_t> row_;  // one page row through the palette
   std::vector<uint16_t> row16_;
 };
+
+// The part of a that b covers too; empty (all zero) where they do not meet.
+PagePlacement Overlap(const PagePlacement& a, const PagePlacement& b);
 
 // The area outside the placement filled with colour.
 void FillBars(const PagePlacement& placement, uint32_t* area, int32_t areaWidth, int32_t areaHeight, size_t areaPitch,

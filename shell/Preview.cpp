@@ -25,7 +25,10 @@ TSaverBasics::TSaverBasics(TApplication& application, PreviewWindows& windows, T
   // The first step paints the whole area.
   Dirty = area;
   Delay = 1;
-  Snapshot = std::make_unique<TBitmap>(AreaWidth, AreaHeight);
+  // Only what the target keeps is ever copied back: of a window far larger
+  // than the screen, the part the screen shows.
+  Snapshot = target ? std::make_unique<TBitmap>(AreaWidth, AreaHeight, target->Kept())
+                    : std::make_unique<TBitmap>(AreaWidth, AreaHeight);
   if (std::unique_ptr<TCanvas> screen = windows.GetDC(0)) {
     Snapshot->Canvas().CopyRect(Rect(0, 0, AreaWidth, AreaHeight), *screen,
                                 Rect(0, 0, screen->Width(), screen->Height()));

@@ -5,6 +5,12 @@
 //  [x] its owner blocked by a modal transient (X has no disabled windows)
 //  [x] a quit signal closes it as its close button does
 //  [x] no display, or a module that cannot be loaded: one line, status 1
+//  [x] a module of another build (its interface's version is in the entry's
+//      name) or one whose entry gives no module: one line, status 1
+//  [x] too few file descriptors to start the toolkit (ulimit -n): one line,
+//      status 1, before GTK is loaded
+//  [ ] descriptors that run out while the dialog is up: GLib still ends the
+//      program with a trap
 #pragma once
 
 #include <memory>

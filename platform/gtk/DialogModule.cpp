@@ -10,8 +10,7 @@ namespace {
 
 DialogModule* Load() {
   try {
-    using Entry = DialogModule* (*)();
-    return reinterpret_cast<Entry>(posix::ModuleEntry("korvane-gtk.so", KORVANE_DIALOG_MODULE_ENTRY))();
+    return &posix::LoadModule<DialogModule>("korvane-gtk.so", KORVANE_MODULE_ENTRY_NAME(KORVANE_DIALOG_MODULE_ENTRY));
   } catch (const std::runtime_error& failure) {
     throw std::runtime_error(std::string("the dialog's module cannot be loaded: ") + failure.what());
   }

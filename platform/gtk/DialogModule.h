@@ -11,6 +11,7 @@
 #include "platform/ConfigView.h"
 #include "platform/EventSource.h"
 #include "platform/FormDesign.h"
+#include "platform/posix/ModuleLoader.h"
 
 namespace gtk {
 
@@ -43,6 +44,11 @@ DialogModule& LoadDialogModule();
 
 }  // namespace gtk
 
-// The module's one entry point, found by name.
-#define KORVANE_DIALOG_MODULE_ENTRY "KorvaneDialogModule"
-extern "C" gtk::DialogModule* KorvaneDialogModule();
+// The version of everything above that the module and the program share
+// (ConfigView, EventSource and the form design included). Whoever changes any
+// of it makes this the next number: a module of another build is then refused,
+// and the dialog fails with one line.
+#define KORVANE_DIALOG_MODULE_VERSION 2
+// The module's one entry point, found by name: KorvaneDialogModule2.
+#define KORVANE_DIALOG_MODULE_ENTRY KORVANE_MODULE_ENTRY(KorvaneDialogModule, KORVANE_DIALOG_MODULE_VERSION)
+extern "C" gtk::DialogModule* KORVANE_DIALOG_MODULE_ENTRY();

@@ -15,7 +15,7 @@ namespace posix {
 #define KORVANE_MODULE_FROM_PROGRAM "../lib/korvane"
 #endif
 
-void* ModuleEntry(const char* fileName, const char* entryName) {
+void* ModuleEntry(const char* fileName, const char* entryName, std::string& place) {
   std::vector<std::filesystem::path> places;
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -25,16 +25,21 @@ void* ModuleEntry(const char* fileName, const char* entryName) {
   }
   places.push_back(std::filesystem::path(KORVANE_MODULE_DIR) / fileName);
   std::string failures;
-  for (const std::filesystem::path& place : places) {
-    void* library = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+  for (const std::filesystem::path& path : places) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
       failures += std::string(failures.empty() ? "" : "; ") + dlerror();
       continue;
     }
     // Never unloaded: GTK and OpenGL's drivers keep threads and handlers of
     // their own until exit.
-    if (void* entry = dlsym(library, entryName)) return entry;
-    failures += std::string(failures.empty() ? "" : "; ") + place.string() + " has no " + entryName;
+    if (void* entry = dlsym(library, entryName)) {
+      place = path.string();
+      return entry;
+    }
+    // Built before or after this program: its interface is another.
+    failures += std::string(failures.empty() ? "" : "; ") + path.string() + " has no " + entryName +
+                ", so it is not of this build";
     dlclose(library);
   }
   throw std::runtime_error(failures);

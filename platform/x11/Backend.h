@@ -45,6 +45,14 @@
 //      no machine here has one
 //  [x] OpenGL in a module of its own (korvane-glx.so), loaded only when the
 //      GPU's way is tried; shared memory without it
+//  [x] a module of another build (its interface's version is in the entry's
+//      name) or an entry that gives no module: refused with one line, shared
+//      memory instead
+//  [x] a window larger than its screen (X allows 32767 x 32767): only its part
+//      on the screen is scaled and sent, so memory and work are the screen's;
+//      OpenGL, whose buffers are the window's size, only while it fits
+//  [x] that part asked again after the window's configure and expose events;
+//      an ancestor's move that only hides more of it is followed at the next
 //  [x] OpenGL on a thread and connection of its own (GlxThread): the first
 //      frames through shared memory, then OpenGL from the start of a frame
 //      once it is ready, its draws and swaps beside the scene's steps
@@ -66,6 +74,10 @@
 //      with a message, in both modes
 // Preview
 //  [x] a child window of the named X window
+//  [x] a host far larger than the screen: only its part on the screen kept
+//      and drawn, the snapshot included
+//  [ ] that part as the host is placed at the start: of a host partly off the
+//      screen that comes on later, the rest stays black
 //  [x] the screen's pixels for its snapshot
 //  [x] true colour of 16 or 32 bits (15-, 16-, 24- and 30-bit displays)
 //  [ ] colours through a map (8-bit displays): it ends with a message

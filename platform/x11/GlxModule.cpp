@@ -11,8 +11,7 @@ GlxModule* LoadGlxModule(const char*& why) {
   static std::string failure;
   static GlxModule* const module = []() -> GlxModule* {
     try {
-      using Entry = GlxModule* (*)();
-      return reinterpret_cast<Entry>(posix::ModuleEntry("korvane-glx.so", KORVANE_GLX_MODULE_ENTRY))();
+      return &posix::LoadModule<GlxModule>("korvane-glx.so", KORVANE_MODULE_ENTRY_NAME(KORVANE_GLX_MODULE_ENTRY));
     } catch (const std::runtime_error& error) {
       failure = std::string("the OpenGL module cannot be loaded (") + error.what() + ")";
       return nullptr;

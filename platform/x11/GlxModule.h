@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/OsServices.h"
+#include "platform/posix/ModuleLoader.h"
 #include "platform/x11/GpuSampling.h"
 
 struct _XDisplay;
@@ -61,6 +62,11 @@ GlxModule* LoadGlxModule(const char*& why);
 
 }  // namespace x11
 
-// The module's one entry point, found by name.
-#define KORVANE_GLX_MODULE_ENTRY "KorvaneGlxModule"
-extern "C" x11::GlxModule* KorvaneGlxModule();
+// The version of everything above that the module and the program share.
+// Whoever changes any of it (a class, a function, a member, what a call
+// means) makes this the next number: a module of another build is then
+// refused, and the pages go through shared memory.
+#define KORVANE_GLX_MODULE_VERSION 2
+// The module's one entry point, found by name: KorvaneGlxModule2.
+#define KORVANE_GLX_MODULE_ENTRY KORVANE_MODULE_ENTRY(KorvaneGlxModule, KORVANE_GLX_MODULE_VERSION)
+extern "C" x11::GlxModule* KORVANE_GLX_MODULE_ENTRY();

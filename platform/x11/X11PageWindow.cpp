@@ -126,6 +126,7 @@ X11PageWindow::X11PageWindow(::Display* display, WindowHandle window)
   layout_ = PixelLayout::FromMasks(format_.RedMask, format_.GreenMask, format_.BlueMask);
   width_ = attributes.width;
   height_ = attributes.height;
+  onScreen_ = OnScreen(display_, window_, width_, height_);
   if (XShmQueryExtension(display_)) completionType_ = XShmGetEventBase(display_) + ShmCompletion;
   XGCValues values{};
   values.foreground = format_.BytesPerPixel == 2 ? format_.FromRgb(0) : layout_.Fill;  // black
@@ -146,6 +147,7 @@ void X11PageWindow::Resize(int32_t width, int32_t height) {
   if (width != width_ || height != height_) barsDrawn_ = false;
   width_ = width;
   height_ = height;
+  placeChanged_ = true;
 }
 
 bool X11PageWindow::TakeEvent(const XEvent& event) {
@@ -194,20 +196,27 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   if (gone_) return false;
   const PagePlacement placement = PlacePage(page.Width, page.Height, width_, height_);
   if (placement.Width <= 0 || placement.Height <= 0) return false;
-  if (placement != placement_) {
+  const TRect& s = Visible();
+  const PagePlacement shown = Overlap(placement, PagePlacement{s.Left, s.Top, s.Width(), s.Height()});
+  if (placement != placement_ || shown != shown_) {
     placement_ = placement;
+    shown_ = shown;
     barsDrawn_ = false;
   }
-  if (!image_ || image_->image->width != placement.Width || image_->image->height != placement.Height) {
+  // Off the screen, only bars can be seen.
+  if (shown.Width <= 0 || shown.Height <= 0) {
     image_.reset();
-    image_ =
-        std::make_unique<Image>(display_, static_cast<Visual*>(visual_), depth_, placement.Width, placement.Height);
+    return true;
+  }
+  if (!image_ || image_->image->width != shown.Width || image_->image->height != shown.Height) {
+    image_.reset();
+    image_ = std::make_unique<Image>(display_, static_cast<Visual*>(visual_), depth_, shown.Width, shown.Height);
   }
   // The server may still be reading the last page from shared memory.
   WaitForCopy();
   const auto scale = [&](auto* pixels, const auto& colours, const auto& format) {
-    scaler_.Scale(page, colours, PagePlacement{0, 0, placement.Width, placement.Height}, pixels, image_->Pitch());
-    if (frameRate) frameRate->Draw(pixels, image_->Pitch(), placement.Width, placement.Height, format);
+    scaler_.ScalePart(page, colours, placement, shown, pixels, image_->Pitch());
+    if (frameRate) frameRate->Draw(pixels, image_->Pitch(), shown.Width, shown.Height, format);
   };
   if (format_.BytesPerPixel == 2) {
     scale(image_->Pixels<uint16_t>(), ExpandPalette16(palette, format_), format_);
@@ -217,14 +226,27 @@ bool X11PageWindow::Prepare(const PageView& page, const TPaletteEntries& palette
   return true;
 }
 
+const TRect& X11PageWindow::Visible() {
+  if (placeChanged_) {
+    // Asked only after the window's events: a round trip each.
+    onScreen_ = OnScreen(display_, window_, width_, height_);
+    placeChanged_ = false;
+  }
+  return onScreen_.Part;
+}
+
+bool X11PageWindow::FitsScreen() {
+  Visible();
+  return onScreen_.Fits;
+}
+
 void X11PageWindow::Show() {
-  if (!image_) return;
-  const PagePlacement& p = placement_;
-  if (image_->shared) {
+  const PagePlacement& p = shown_;
+  if (image_ && image_->shared) {
     XShmPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y, unsigned(p.Width),
                  unsigned(p.Height), True);
     ++image_->copies;
-  } else {
+  } else if (image_) {
     XPutImage(display_, ::Window(window_), static_cast<GC>(gc_), image_->image, 0, 0, p.X, p.Y, unsigned(p.Width),
               unsigned(p.Height));
   }
@@ -250,11 +272,15 @@ void X11PageWindow::ReleaseImage() {
 
 void X11PageWindow::DrawBars() {
   const PagePlacement& p = placement_;
+  const TRect& s = onScreen_.Part;
   XRectangle bars[4];
   int count = 0;
+  // Each cut to the part on the screen, whose pixels fit X's 16-bit rectangles.
   const auto add = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (w > 0 && h > 0) {
-      bars[count++] = XRectangle{short(x), short(y), static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
+    const PagePlacement bar = Overlap({x, y, w, h}, {s.Left, s.Top, s.Width(), s.Height()});
+    if (bar.Width > 0 && bar.Height > 0) {
+      bars[count++] = XRectangle{short(bar.X), short(bar.Y), static_cast<unsigned short>(bar.Width),
+                                 static_cast<unsigned short>(bar.Height)};
     }
   };
   add(0, 0, width_, p.Y);

@@ -1,5 +1,6 @@
 // Pages into an X window in one pass: the page through the palette and scaled
-// (PlacePage) straight into an image of the page's size on the screen, in the
+// (PlacePage) straight into an image of the page's size on the screen (of its
+// part on the screen, for a window larger than that), in the
 // window's own pixels (32 bits, or 16 on a 15- or 16-bit display), which
 // goes to the server through shared memory (MIT-SHM) where the server can
 // attach it, else through the connection. The black bars beside the page are
@@ -15,6 +16,8 @@
 #include "platform/PageImage.h"
 #include "platform/PixelFormat.h"
 #include "platform/Presenter.h"
+#include "platform/Rtl.h"
+#include "platform/x11/OnScreen.h"
 
 struct _XDisplay;
 union _XEvent;
@@ -34,8 +37,13 @@ class X11PageWindow {
 
   // The window's size, as its owner learns it (ConfigureNotify).
   void Resize(int32_t width, int32_t height);
-  // The window lost some of its pixels: the bars are drawn again with the next page.
-  void Exposed() { barsDrawn_ = false; }
+  // The window lost some of its pixels: the bars are drawn again with the
+  // next page. (Also where a move of a window above it brought more of it on
+  // the screen.)
+  void Exposed() {
+    barsDrawn_ = false;
+    placeChanged_ = true;
+  }
   // Takes the server's report of a finished shared copy; false for other events.
   bool TakeEvent(const _XEvent& event);
 
@@ -53,6 +61,8 @@ class X11PageWindow {
   // last one (so that it cannot land over a later page), frees the image.
   void ReleaseImage();
 
+  // Whether the window is no wider and no taller than its screen.
+  bool FitsScreen();
   bool SharedMemory() const;
   _XDisplay* Display() const { return display_; }
   WindowHandle Window() const { return window_; }
@@ -65,6 +75,8 @@ class X11PageWindow {
   void TakeCompletions();
   void WaitForCopy();
   void DrawBars();
+  // The window's part on its screen, asked again once its events say it may have moved.
+  const TRect& Visible();
 
   _XDisplay* display_;
   WindowHandle window_;
@@ -76,7 +88,12 @@ class X11PageWindow {
   PixelLayout layout_;
   int completionType_ = -1;  // of the server's reports of finished shared copies
   int32_t width_ = 0, height_ = 0;
+  // The part of the window on its screen, asked again after the window's
+  // events (placeChanged_): only that much is scaled and sent.
+  ScreenPart onScreen_;
+  bool placeChanged_ = false;
   PagePlacement placement_;
+  PagePlacement shown_;  // the placement's part on the screen, where the image goes
   bool barsDrawn_ = false;
   // The window was destroyed: nothing more is shown, and no copy will ever finish.
   bool gone_ = false;

@@ -10,6 +10,7 @@
 
 #include "platform/PixelFormat.h"
 #include "platform/posix/QuitSignal.h"
+#include "platform/x11/OnScreen.h"
 #include "platform/x11/X11ErrorTrap.h"
 
 namespace x11 {
@@ -27,13 +28,18 @@ struct WindowPixels {
   PixelBuffer pixels;
 };
 
+// Only the part of the window on its screen is kept (onScreen): the rest
+// cannot be seen, and of a window far larger than the screen would take
+// gigabytes.
 class WindowCanvas : private WindowPixels, public TCanvas {
  public:
-  WindowCanvas(Display* display, Window window, const XWindowAttributes& attributes)
+  WindowCanvas(Display* display, Window window, const XWindowAttributes& attributes, const TRect& onScreen)
       : TCanvas(pixels), display_(display), window_(window), gc_(XCreateGC(display, window, 0, nullptr)) {
-    pixels.SetSize(attributes.width, attributes.height);
-    image_ = XCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap, 0, nullptr,
-                          unsigned(attributes.width), unsigned(attributes.height), 32, 0);
+    pixels.SetSize(attributes.width, attributes.height, onScreen);
+    const TRect& kept = pixels.Kept;
+    image_ = kept.IsEmpty() ? nullptr
+                            : XCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap, 0, nullptr,
+                                           unsigned(kept.Width()), unsigned(kept.Height()), 32, 0);
     if (image_ && !FormatOf(*attributes.visual, image_->bits_per_pixel / 8).Supported()) {
       XDestroyImage(image_);
       image_ = nullptr;
@@ -42,7 +48,7 @@ class WindowCanvas : private WindowPixels, public TCanvas {
       // Written in our own byte order: Xlib turns it round for a server of the other.
       image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
       format_ = FormatOf(*attributes.visual, image_->bits_per_pixel / 8);
-      bytes_.resize(size_t(image_->bytes_per_line) * size_t(attributes.height));
+      bytes_.resize(size_t(image_->bytes_per_line) * size_t(kept.Height()));
       image_->data = bytes_.data();
     }
     OnChange = [this](const TRect& area) { Put(area); };
@@ -57,15 +63,18 @@ class WindowCanvas : private WindowPixels, public TCanvas {
 
  private:
   void Put(const TRect& area) {
-    const int32_t left = std::max(area.Left, 0), top = std::max(area.Top, 0);
-    const int32_t right = std::min(area.Right, pixels.Width), bottom = std::min(area.Bottom, pixels.Height);
+    const TRect& kept = pixels.Kept;
+    const int32_t left = std::max(area.Left, kept.Left), top = std::max(area.Top, kept.Top);
+    const int32_t right = std::min(area.Right, kept.Right), bottom = std::min(area.Bottom, kept.Bottom);
     if (!image_ || right <= left || bottom <= top) return;
+    // The image holds the kept part from its top left corner.
+    const int32_t x = left - kept.Left, y0 = top - kept.Top;
     for (int32_t y = top; y < bottom; ++y) {
-      ConvertFromRgb(
-          &pixels.At(left, y), size_t(right - left), format_,
-          bytes_.data() + size_t(y) * size_t(image_->bytes_per_line) + size_t(left) * size_t(format_.BytesPerPixel));
+      ConvertFromRgb(&pixels.At(left, y), size_t(right - left), format_,
+                     bytes_.data() + size_t(y - kept.Top) * size_t(image_->bytes_per_line) +
+                         size_t(x) * size_t(format_.BytesPerPixel));
     }
-    XPutImage(display_, window_, gc_, image_, left, top, left, top, unsigned(right - left), unsigned(bottom - top));
+    XPutImage(display_, window_, gc_, image_, x, y0, left, top, unsigned(right - left), unsigned(bottom - top));
     XFlush(display_);
   }
 
@@ -157,7 +166,11 @@ std::unique_ptr<TCanvas> X11PreviewWindows::GetDC(WindowHandle window) {
   X11ErrorTrap trap(display_);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display_, Window(window), &attributes) || trap.Failed()) return nullptr;
-  return std::make_unique<WindowCanvas>(display_, Window(window), attributes);
+  // The part on the screen as the window is placed at the start: of a host
+  // partly off the screen that comes on later, the rest stays black.
+  const TRect onScreen = OnScreen(display_, WindowHandle(window), attributes.width, attributes.height).Part;
+  if (trap.Failed()) return nullptr;
+  return std::make_unique<WindowCanvas>(display_, Window(window), attributes, onScreen);
 }
 
 bool X11PreviewWindows::Translate(const XEvent& event, TMsg& message) {

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -24,7 +25,8 @@ WindowHandle Watched(Display* display, WindowHandle window) {
 
 X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window, GlyphSource* frameRateGlyphs)
     : pages_(display, Watched(display, window)),
-      glToStart_(RendererAsked()),
+      choice_(RendererAsked()),
+      glToStart_(choice_),
       pacer_(monotonic::Step, monotonic::Now()),
       frameRate_(frameRateGlyphs ? std::make_unique<FrameRateLine>(*frameRateGlyphs) : nullptr) {}
 
@@ -70,10 +72,32 @@ void X11WindowPresenter::TakeOverOpenGl() {
   }
 }
 
+bool X11WindowPresenter::OpenGlFits() {
+  if (pages_.FitsScreen()) {
+    toldTooLarge_ = false;
+    return true;
+  }
+  if (choice_ == RendererChoice::Accelerated && !toldTooLarge_) {
+    std::fprintf(stderr, "korvane: the window (%d x %d) is larger than its screen: shared memory until it fits\n",
+                 pages_.Width(), pages_.Height());
+    toldTooLarge_ = true;
+  }
+  return false;
+}
+
 void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& palette) {
   if (posix::QuitSignalled()) return;
   TakePendingEvents();
   if (glStart_) TakeOverOpenGl();
+  // OpenGL's buffers are the window's size: on a window larger than its
+  // screen, gigabytes, and the driver draws all of it. Shared memory draws
+  // only the part on the screen; OpenGL may start again once the window fits.
+  if ((gl_ || glStart_) && !OpenGlFits()) {
+    gl_.reset();
+    glStart_.reset();
+    glToStart_ = choice_;
+    pages_.Exposed();
+  }
   // Paced even with nothing to show (a window too small for a row of the
   // page, or gone): the frame loop would spin otherwise.
   // The frame-rate line over the picture as it is shown, so that the page
@@ -85,7 +109,7 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   std::this_thread::sleep_until(monotonic::At(handOver));
   // Only once the first page is made: loading the driver beside it made it
   // late by a step (the kernel maps the fresh memory of both in turn).
-  if (glToStart_) {
+  if (glToStart_ && OpenGlFits()) {
     glStart_ = std::make_unique<GlxThread>(pages_.Display(), pages_.Window(), *glToStart_);
     glToStart_.reset();
   }

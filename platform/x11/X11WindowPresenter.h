@@ -48,9 +48,14 @@ class X11WindowPresenter : public Presenter {
   void TakePendingEvents();
   // Once the start has ended: OpenGL shows the pages from now on, where it has a context.
   void TakeOverOpenGl();
+  // Whether OpenGL may draw on the window: not where it is larger than its
+  // screen (told once, when OpenGL was asked for).
+  bool OpenGlFits();
 
   X11PageWindow pages_;
-  std::optional<RendererChoice> glToStart_;  // until the first page is made
+  RendererChoice choice_;
+  bool toldTooLarge_ = false;
+  std::optional<RendererChoice> glToStart_;  // until the first page is made (again once the window fits)
   std::unique_ptr<GlxThread> glStart_;       // until the start ends
   std::unique_ptr<GlxPageWindow> gl_;        // when set, it shows the pages instead
   FramePacer pacer_;                         // in steady_clock ticks

@@ -227,6 +227,55 @@ TEST_P(Scale16Test, NearestPixelInsideThePlacementOnly) {
 INSTANTIATE_TEST_SUITE_P(Placements, Scale16Test, testing::ValuesIn(Placements),
                          [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
+// A part of the placement (a window's part on its screen) scaled alone holds
+// the pixels the whole placement has there: rows across all of it, rows cut
+// at the sides, a corner, a single pixel; nothing beyond the part is written.
+template <typename Pixel, typename Colours>
+void ExpectEachPartAsInTheWhole(const ScaleCase& c, const Colours& colours, Pixel untouched) {
+  const int32_t pitch = c.pageWidth + 3;
+  std::vector<uint8_t> page(size_t(pitch) * size_t(c.pageHeight));
+  for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i * 151 + i / 7);
+  const PageView view{page.data(), c.pageWidth, c.pageHeight, pitch};
+  const PagePlacement place = c.whole ? PlacePage(c.pageWidth, c.pageHeight, c.areaWidth, c.areaHeight)
+                                      : FitPage(c.pageWidth, c.pageHeight, c.areaWidth, c.areaHeight);
+  std::vector<Pixel> whole(size_t(c.areaWidth) * size_t(c.areaHeight), untouched);
+  PageScaler wholeScaler;
+  wholeScaler.Scale(view, colours, place, whole.data(), size_t(c.areaWidth) * sizeof(Pixel));
+  const int32_t w = place.Width, h = place.Height;
+  const PagePlacement parts[] = {{place.X, place.Y + h / 3, w, h / 2},
+                                 {place.X + w / 5, place.Y, w / 2 + 1, h},
+                                 {place.X + w / 3, place.Y + h / 4, w - w / 3, h - h / 4},
+                                 {place.X + 1, place.Y + h - 1, 1, 1}};
+  PageScaler scaler;  // one for all the parts, as a window that moves keeps its own
+  for (const PagePlacement& part : parts) {
+    ASSERT_EQ(Overlap(part, place), part);
+    const int32_t partPitch = part.Width + 2;
+    std::vector<Pixel> out(size_t(partPitch) * size_t(part.Height), untouched);
+    scaler.ScalePart(view, colours, place, part, out.data(), size_t(partPitch) * sizeof(Pixel));
+    for (int32_t y = 0; y < part.Height; ++y) {
+      for (int32_t x = 0; x < partPitch; ++x) {
+        const Pixel expected =
+            x < part.Width ? whole[size_t(part.Y + y) * size_t(c.areaWidth) + size_t(part.X + x)] : untouched;
+        ASSERT_EQ(out[size_t(y) * size_t(partPitch) + size_t(x)], expected)
+            << "part at " << part.X << ", " << part.Y << ": " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST_P(ScaleTest, EachPartAsInTheWhole) {
+  ExpectEachPartAsInTheWhole(std::get<0>(GetParam()), Distinct(), uint32_t(0x12345678u));
+}
+
+TEST_P(Scale16Test, EachPartAsInTheWhole) { ExpectEachPartAsInTheWhole(GetParam(), Distinct16(), uint16_t(0x1234u)); }
+
+TEST(Overlap, TheCommonPartOrNothing) {
+  EXPECT_EQ(Overlap({0, 0, 10, 10}, {5, -3, 10, 6}), (PagePlacement{5, 0, 5, 3}));
+  EXPECT_EQ(Overlap({0, 0, 10, 10}, {10, 0, 5, 5}), PagePlacement{});
+  // Far outside a 16-bit screen, without overflow.
+  EXPECT_EQ(Overlap({-2147483647, 0, 2147483647, 4}, {-1, 0, 8, 8}), (PagePlacement{-1, 0, 1, 4}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Loops, PixelLoops, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Baseline" : "Wide"; });
 

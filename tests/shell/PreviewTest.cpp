@@ -237,6 +237,23 @@ TEST_F(WipeTest, FourSweepsMakeOneCycleOfTwiceWidthPlusHeightSteps) {
   EXPECT_EQ(step, 2 * 528);
 }
 
+// A target that holds only a part of its area (a window far larger than its
+// screen keeps the part on the screen): the snapshot holds only that part
+// too, and every step of a cycle shows there what it shows on a whole target.
+TEST_F(WipeTest, APartlyKeptTargetShowsItsPartAsAWholeOneDoes) {
+  const TRect part = Rect(30, 20, 100, 70);
+  TBitmap partTarget(W, H, part);
+  TSaverThread partWipe{application, windows, &partTarget.Canvas(), Rect(0, 0, W, H)};
+  EXPECT_EQ(partWipe.Snapshot->Canvas().Kept(), part);
+  EXPECT_EQ(partWipe.Snapshot->Pixels().Pixels.size(), size_t(part.Width()) * size_t(part.Height()));
+  for (int32_t step = 1; step <= 2 * (H + W); ++step) {
+    partWipe.DrawStep();
+    for (int32_t y = part.Top; y < part.Bottom; ++y)
+      for (int32_t x = part.Left; x < part.Right; ++x)
+        ASSERT_EQ(partTarget.Canvas().Pixel(x, y), Expected(step, x, y)) << x << ", " << y << " after step " << step;
+  }
+}
+
 TEST_F(WipeTest, APaintRepaintsTheWholeAreaInEveryPhase) {
   struct RepaintCase {
     const char* sweep;

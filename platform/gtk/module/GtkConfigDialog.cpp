@@ -269,7 +269,7 @@ class GtkModule : public DialogModule {
 
 }  // namespace gtk
 
-extern "C" __attribute__((visibility("default"))) gtk::DialogModule* KorvaneDialogModule() {
+extern "C" __attribute__((visibility("default"))) gtk::DialogModule* KORVANE_DIALOG_MODULE_ENTRY() {
   static gtk::GtkModule module;
   return &module;
 }

@@ -152,7 +152,7 @@ class Glx : public GlxModule {
 
 }  // namespace x11
 
-extern "C" __attribute__((visibility("default"))) x11::GlxModule* KorvaneGlxModule() {
+extern "C" __attribute__((visibility("default"))) x11::GlxModule* KORVANE_GLX_MODULE_ENTRY() {
   static x11::Glx module;
   return &module;
 }

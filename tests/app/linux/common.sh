@@ -384,6 +384,18 @@ start_host() {
   : >"$WORK/host"
 }
 
+# root_window: the id of the screen's root window.
+root_window() { xwininfo -root | awk '/Window id:/ { print $4 }'; }
+
+# expect_resident_under PID MB: the most memory the process has had resident
+# so far (its high-water mark, shared memory included) is under MB megabytes.
+expect_resident_under() {
+  local peak
+  peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$1/status") || fail "the program has ended"
+  echo "at most $peak MB resident"
+  [ "$peak" -lt "$2" ] || fail "$peak MB resident, not under $2 MB"
+}
+
 # store_speed N: the registry file holds speed N.
 store_speed() {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Velthorn]\r\n"Speed"=dword:%08x\r\n' "$1" \

@@ -36,6 +36,15 @@ hold_lock() {
 
 lock_held() { ! flock --nonblock "$1" true; }
 
+# expect_one_line_and_status_1 PATTERN: the program ends with status 1 and
+# one line on stderr, which matches PATTERN.
+expect_one_line_and_status_1() {
+  wait_for_exit "$PROGRAM"
+  [ "$STATUS" = 1 ] || fail "exit status $STATUS${limit:+ at ulimit -n $limit}, stderr: $(cat "$WORK/stderr")"
+  [ "$(wc -l <"$WORK/stderr")" = 1 ] && grep -q "$1" "$WORK/stderr" ||
+    fail "${limit:+at ulimit -n $limit: }stderr: $(cat "$WORK/stderr")"
+}
+
 case "$case_name" in
   layout)
     start_dialog
@@ -117,6 +126,39 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     [ "$(stored_speed)" = none ] || fail "stored $(stored_speed)"
+    ;;
+  earlier-module | null-module)
+    # Beside the program, a dialog module of an earlier build (of another
+    # interface), or one whose entry gives no module: refused before any of it
+    # runs, with one line and status 1.
+    [ ! -e /usr/local/lib/x86_64-linux-gnu/korvane/korvane-gtk.so ] || exit 77
+    mkdir -p "$WORK/bin"
+    cp "$KORVANE" "$WORK/bin/korvane"
+    if [ "$case_name" = earlier-module ]; then
+      cp "$EARLIER_MODULES" "$WORK/bin/korvane-gtk.so"
+      why="bin/korvane-gtk.so has no KorvaneDialogModule[0-9]*, so it is not of this build.*"
+    else
+      cp "$NULL_MODULES" "$WORK/bin/korvane-gtk.so"
+      why="bin/korvane-gtk.so: its KorvaneDialogModule[0-9]* gives no module"
+    fi
+    KORVANE="$WORK/bin/korvane" start_program /c
+    expect_one_line_and_status_1 "^korvane: the dialog's module cannot be loaded: .*$why$"
+    ;;
+  few-descriptors)
+    # Limits of a few descriptors, of which the standard three, the display's
+    # connection and the quit signals' pipe are taken: the toolkit's module
+    # would not load, or GLib would end the program with a trap. Said before
+    # either is tried. Under the sanitizers, whose runtime takes descriptors
+    # of its own (UBSan's check of an object's type opens a pipe) and fails
+    # the program itself at these, a limit that leaves it a few.
+    limits="5 6 7 8"
+    [[ $(ldd "$KORVANE") != *libasan* ]] || limits=10
+    for limit in $limits; do
+      fresh "$WORK/stdout" "$WORK/stderr"
+      (ulimit -n "$limit" && exec "$KORVANE" /c) >"$WORK/stdout" 2>"$WORK/stderr" &
+      PROGRAM=$!
+      expect_one_line_and_status_1 "^korvane: too few file descriptors for the dialog: .*$"
+    done
     ;;
   *) fail "unknown case $case_name" ;;
 esac

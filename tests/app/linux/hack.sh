@@ -96,6 +96,29 @@ page_colours_shown() {
 within() { [ "$1" -ge $(($2 - $3)) ] && [ "$1" -le $(($2 + $3)) ]; }
 
 case "$case_name" in
+  huge-window)
+    # A window of 16384 x 16384 on a screen of 1024 x 768 (X allows windows
+    # far larger than their screen): only its part on the screen is drawn, so
+    # the memory is the screen's. At first that part is the bar above the page;
+    # moved up and left, the middle of the page is on the screen. OpenGL,
+    # whose buffers would be the window's size, waits until the window fits.
+    start_host 16384 16384
+    KORVANE_REPORT_FIRST_FRAME=1 start_program -window-id "$HOST"
+    wait_until "no frame" first_frame_shown
+    root=$(root_window)
+    xdotool windowmove "$HOST" -7000 -7000
+    wait_until "the page does not show on the screen" page_shows "$root" 400
+    wait_for_changes "$root" 3
+    expect_resident_under "$PROGRAM" 300
+    expect_renderer "$PROGRAM" software
+    if [ "${KORVANE_RENDERER:-}" = accelerated ]; then
+      [ "$(program_stderr)" = "korvane: the window (16384 x 16384) is larger than its screen: shared memory until it fits" ] ||
+        fail "stderr: $(cat "$WORK/stderr")"
+      xdotool windowsize "$HOST" 1024 768 windowmove "$HOST" 0 0
+      wait_until "no OpenGL driver in the program once the window fits" driver_mapped "$PROGRAM"
+      wait_for_changes "$root" 3
+    fi
+    ;;
   window-id)
     start_host 400 300
     start_hack -window-id "$HOST"
@@ -215,13 +238,25 @@ case "$case_name" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = "$(killed_by TERM)" ] || fail "exit status $STATUS"
     ;;
-  no-gl-module | broken-gl-module)
-    # Forced to OpenGL from a folder whose OpenGL module is missing or no shared
-    # object (and none installed), the hack says so once and takes shared memory.
+  no-gl-module | broken-gl-module | earlier-gl-module | null-gl-module)
+    # Forced to OpenGL from a folder whose OpenGL module is missing, no shared
+    # object, an earlier build's (of another interface) or one whose entry gives
+    # no module (and none installed), the hack says why once and takes shared memory.
     [ ! -e /usr/local/lib/x86_64-linux-gnu/korvane/korvane-glx.so ] || exit 77
     mkdir -p "$WORK/bin"
     cp "$KORVANE" "$WORK/bin/korvane"
-    [ "$case_name" = no-gl-module ] || echo "not a module" >"$WORK/bin/korvane-glx.so"
+    why="korvane-glx.so.*"
+    case "$case_name" in
+      broken-gl-module) echo "not a module" >"$WORK/bin/korvane-glx.so" ;;
+      earlier-gl-module)
+        cp "$EARLIER_MODULES" "$WORK/bin/korvane-glx.so"
+        why="bin/korvane-glx.so has no KorvaneGlxModule[0-9]*, so it is not of this build.*"
+        ;;
+      null-gl-module)
+        cp "$NULL_MODULES" "$WORK/bin/korvane-glx.so"
+        why="bin/korvane-glx.so: its KorvaneGlxModule[0-9]* gives no module"
+        ;;
+    esac
     start_host 400 300
     KORVANE="$WORK/bin/korvane" KORVANE_RENDERER=accelerated KORVANE_REPORT_FIRST_FRAME=1 start_program -window-id "$HOST"
     wait_until "no frame" first_frame_shown
@@ -229,7 +264,7 @@ case "$case_name" in
     wait_for_lit 0 0 400 300 3000
     # Said when OpenGL's start, in the background, fails.
     wait_until "the missing module is not told" grep -q "shared memory instead$" "$WORK/stderr"
-    [ "$(grep -c "^korvane: the OpenGL module cannot be loaded (.*korvane-glx.so.*): shared memory instead$" \
+    [ "$(grep -c "^korvane: the OpenGL module cannot be loaded (.*$why): shared memory instead$" \
       "$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
     [ "$(grep -vc "first frame shown" "$WORK/stderr")" = 1 ] || fail "stderr: $(cat "$WORK/stderr")"
     ;;

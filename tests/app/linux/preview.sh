@@ -117,6 +117,21 @@ case "$case_name" in
       start_display 640x480
     done
     ;;
+  huge-host-*)
+    # A host of 16384 x 16384 or 32767 x 32767 on a screen of 1024 x 768 (X
+    # allows windows far larger than their screen): the preview keeps and
+    # draws only the part on the screen, so the memory is the screen's. The
+    # wipe shows there: the screen's row 0 black, the red line below it.
+    size=${case_name#huge-host-}
+    start_host "$size" "$size"
+    start_program /p "$HOST"
+    HOST=$(root_window)
+    BLACK_ROW="000000*1024"
+    RED_ROW="ff0000*1024"
+    wait_until "no red line below a black row 0 on the screen" wipe_shown
+    wait_for_changes "$HOST" 3
+    expect_resident_under "$PROGRAM" 300
+    ;;
   no-such-window | not-a-number)
     [ "$case_name" = no-such-window ] && id=12345 || id=abc
     start_program /p "$id"
