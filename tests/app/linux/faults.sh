@@ -77,12 +77,15 @@ end_with_signal() {
 
 case "$case_name" in
   x-server-gone)
-    # The display going away must end the saver, not leave it hanging.
+    # The display going away must end the saver, not leave it hanging, and
+    # say so once, though OpenGL's thread loses a connection of its own too.
     start_saver
     wait_for_frames
     kill -KILL "$XVFB_PID"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" != 0 ] || fail "exit status 0 without a display"
+    [ "$(program_stderr)" = "korvane: the connection to the X server $DISPLAY was lost" ] ||
+      fail "stderr: $(cat "$WORK/stderr")"
     ;;
   saver-window-destroyed)
     # Another program destroys the saver's window: during the fade-in, among

@@ -446,15 +446,17 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   one-saver)
-    # A second saver started while one runs leaves at once, quietly and with
-    # success; a key then ends the one, and after it a saver runs again.
+    # A second saver started while one runs leaves at once with success,
+    # saying in one line which saver holds the screen; a key then ends the
+    # one, and after it a saver runs again.
     start_saver
     wait_for_frames
     first=$PROGRAM
     "$KORVANE" /s >"$WORK/second.out" 2>"$WORK/second.err" &
     wait_for_exit $!
     [ "$STATUS" = 0 ] || fail "the second saver: exit status $STATUS"
-    [ ! -s "$WORK/second.err" ] && [ ! -s "$WORK/second.out" ] ||
+    owner="korvane: another saver runs on this screen \(_KORVANE_SAVER_S0 is held by window 0x[0-9a-f]+, process $first on $(uname -n)\)"
+    [ ! -s "$WORK/second.out" ] && [ "$(wc -l <"$WORK/second.err")" = 1 ] && grep -Eqx "$owner" "$WORK/second.err" ||
       fail "the second saver said: $(cat "$WORK/second.out" "$WORK/second.err")"
     expect_running "$first" "after the second saver"
     [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than one saver's window"
