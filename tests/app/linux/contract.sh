@@ -48,25 +48,6 @@ showing_desktop() {
 # gl_shows: OpenGL shows the pages, the shared image of the first ones freed.
 gl_shows() { ! maps_segment "$PROGRAM" $((960 * 720 * 4)); }
 
-picture_is() {
-  SEEN="hash $("$XPROBE" hash "$1")"
-  [ "$SEEN" = "hash $2" ]
-}
-
-keyboard_is() {
-  SEEN="keyboard $("$XPROBE" keyboard)"
-  [ "$SEEN" = "keyboard $1" ]
-}
-
-# keys_taken: the keys the probe's window got, on one line.
-keys_taken() { grep -v -x -e focused -e '[0-9]*' "$WORK/keys" | paste -sd ' ' || true; }
-
-windows_placed() {
-  SEEN=$(for window in $(xdotool search --name '^KORVANE$'); do "$XPROBE" place "$window" 2>/dev/null; done |
-    sort -n -k1 -k2 | paste -sd';')
-  [ "$SEEN" = "$1" ]
-}
-
 if [ "$event" = overlap ]; then
   # A white root: what no window covers shows.
   start_display 1920x1080 -wr
@@ -120,7 +101,7 @@ case "$outcome" in
     else
       xrefresh
     fi
-    wait_until "the stopped page is not shown again" picture_is "$WINDOW" "$still"
+    wait_until "the stopped page is not shown again" probe_says "$still" hash "$WINDOW"
     expect_page_with_bars 160 0 960 720
     screenshot "contract-$1"
     # Still stopped: nothing but the repaint came.
@@ -138,13 +119,13 @@ case "$outcome" in
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     if [ "$event" != xsecurelock ]; then
-      keyboard_is free || fail "the keyboard is still held"
+      probe_says free keyboard || fail "the keyboard is still held"
       # Where no window manager gives it, the focus goes back where it was.
       [ "$manager" = openbox ] || [ "$("$XPROBE" focus)" = pointer-root ] ||
         fail "the focus after the saver is $("$XPROBE" focus)"
     else
       # The locker has the grabs it took, and locks on.
-      wait_until "the locker does not hold the keyboard" keyboard_is held
+      wait_until "the locker does not hold the keyboard" probe_says held keyboard
       expect_running "$locker" "the locker"
       grep -q "to force grabbing, which succeeded" "$WORK/locker.log" || fail "the locker: $(cat "$WORK/locker.log")"
     fi
@@ -159,11 +140,7 @@ case "$outcome" in
     xdotool key a
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
-    # The saver gone, a key reaches the window, and it is the first.
-    xdotool windowfocus --sync "$probe"
-    xdotool key x
-    wait_until "the probe's window gets no key" grep -q -x x "$WORK/keys"
-    [ "$(keys_taken)" = x ] || fail "the window of the other desktop got keys: $(keys_taken)"
+    first_key_after_saver "$probe" "the window of the other desktop"
     ;;
   covered)
     # The page's window on its monitor, black ones over the rest of the other.

@@ -78,8 +78,13 @@ end_with_signal() {
 case "$case_name" in
   x-server-gone)
     # The display going away must end the saver, not leave it hanging, and
-    # say so once, though OpenGL's thread loses a connection of its own too.
-    start_saver
+    # say so once, though OpenGL's thread loses a connection of its own too:
+    # its swaps slowed, it finds that out while the first to find it ends.
+    if [ "${KORVANE_RENDERER:-}" = accelerated ]; then
+      KORVANE_TEST_GL_SWAP_MS=50 KORVANE_TEST_EXIT_MS=500 with_slow_gl start_saver
+    else
+      start_saver
+    fi
     wait_for_frames
     kill -KILL "$XVFB_PID"
     wait_for_exit "$PROGRAM"

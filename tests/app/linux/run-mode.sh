@@ -57,23 +57,12 @@ screen_at_1280x720() {
   xrandr -s 1280x720
 }
 
-# windows_placed PLACES: the saver's windows are at those places ("X Y W H"
-# each, ';' between, in order of X, then Y) and none else.
-windows_placed() {
-  SEEN=$(for window in $(xdotool search --name '^KORVANE$'); do "$XPROBE" place "$window" 2>/dev/null; done |
-    sort -n -k1 -k2 | paste -sd';')
-  [ "$SEEN" = "$1" ]
-}
-
 page_placed() {
   local x=$1 y=$2 w=$3 h=$4
   SEEN="$("$XPROBE" lit "$x" "$y" "$w" "$h") lit in the page's place"
   [ "${SEEN%% *}" -ge 20000 ] && lit_none 0 0 "$x" "$((y + h))" && lit_none "$((x + w))" 0 "$x" "$((y + h))" &&
     { [ "$y" = 0 ] || { lit_none "$x" 0 "$w" "$y" && lit_none "$x" "$((y + h))" "$w" "$y"; }; }
 }
-
-# keys_taken: the keys the probe's window (xprobe keys) got, on one line.
-keys_taken() { grep -v -x -e focused -e '[0-9]*' "$WORK/keys" | paste -sd ' ' || true; }
 
 # windows: every window on the display but the root, with its name and place.
 windows() { xwininfo -root -tree | awk '/^ +0x/' | sort; }
@@ -379,11 +368,7 @@ case "$case_name" in
     xdotool key Escape
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
-    # The saver gone, a key reaches the window, and it is the first.
-    xdotool windowfocus --sync "$probe"
-    xdotool key x
-    wait_until "the probe's window gets no key" grep -q -x x "$WORK/keys"
-    [ "$(keys_taken)" = x ] || fail "the window under the saver got keys: $(keys_taken)"
+    first_key_after_saver "$probe" "the window under the saver"
     ;;
   grab-refused)
     # Another program holds the keyboard as the saver starts: keys could reach
