@@ -10,6 +10,11 @@ void RunSaverForm(Platform& services, SaverInput& input, WindowHandle window,
   form.Handle = window;
 
   ConnectSaverInput(input, form);
+  // As on the first activation: the form's activation handler, the pictures'
+  // palette and the scene's own set-up, fade-in and all.
+  input.Restart = [&form] {
+    if (!form.Closed()) form.DGCScreen1.Restart();
+  };
   if (prepare) prepare(form);
 
   // Showing the main form activates it; that first activation sets the scene up.

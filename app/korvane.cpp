@@ -47,9 +47,12 @@ void RunSaver(x11::X11Os& os, x11::X11Connection* x, const HackOptions& hack) {
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), PrepareForm);
   } else {
     // A second saver started while one runs (a preview click as the idle
-    // timer fires) leaves at once, as a success.
+    // timer fires) leaves at once, as a success, saying which one holds the screen.
     const x11::X11SaverSelection onlySaver(x);
-    if (!onlySaver.Taken()) return;
+    if (!onlySaver.Taken()) {
+      std::fprintf(stderr, "korvane: %s\n", onlySaver.Holder().c_str());
+      return;
+    }
     x11::SaverBackend backend(os, x, registry, glyphs);
     RunSaverForm(backend.Services, backend.Input(), backend.Window(), PrepareForm);
   }

@@ -30,6 +30,8 @@ struct SaverInput {
   std::function<void()> ExitRequest;
   // The window is asked to close, or a quit signal came: closed at once, without the fade.
   std::function<void()> Close;
+  // The hack's locker asks for the scene from its start again (xsecurelock's SIGUSR1).
+  std::function<void()> Restart;
 };
 
 // Calls one of the handlers above, which may be left empty.

@@ -53,11 +53,25 @@ void TDGCScreen::SwitchMode() {
   back_ = std::make_unique<TDGCSurface>(this, DisplayWidth(DisplayMode), DisplayHeight(DisplayMode), PagePitch);
 }
 
-void TDGCScreen::LoadImages() {
+void TDGCScreen::Restart() {
+  if (!initialized_ || lost_) return;
+  FlippingEnabled = false;
+  cycling_ = false;
+  if (OnActivate) OnActivate();
+  SetLibraryPalette();
+  if (OnInitialize) OnInitialize();
+}
+
+void TDGCScreen::SetLibraryPalette() {
   if (!ImageLibrary) return;
   TPaletteEntries entries = ImageLibrary->Palette;
   for (TPaletteEntry& e : entries) e.peFlags = 0;
   SetPalette(entries);
+}
+
+void TDGCScreen::LoadImages() {
+  if (!ImageLibrary) return;
+  SetLibraryPalette();
   images_.clear();
   for (const TDGCImage& image : ImageLibrary->Images) {
     auto surface = std::make_unique<TDGCSurface>(this, image.Width, image.Height);

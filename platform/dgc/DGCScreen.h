@@ -78,11 +78,17 @@ class TDGCScreen : public TDGCSurfaceOwner {
   // One turn of the frame loop: OnFlip, then Flip. Returns whether the loop runs.
   bool IdleTurn();
 
+  // The scene from its start again, as on the first activation: OnActivate,
+  // the library's palette, OnInitialize; no palette cycle or frame loop in
+  // between but what OnInitialize arms. Nothing before the first activation.
+  void Restart();
+
  private:
   void Activate();
   void Deactivate();
   void SwitchMode();
   void LoadImages();
+  void SetLibraryPalette();
   void PresentFront();
   void AdvancePaletteCycle();
   void Fade(int32_t steps, bool towardsBlack);

@@ -4,7 +4,8 @@
 // Run mode
 //  [x] a border-less full-screen window of ours on the first monitor (RandR's
 //      primary), at its size from the start
-//  [x] the other monitors black, each with a window of its own
+//  [x] the other monitors black: windows over every part of them that the
+//      page's window leaves uncovered, also of one that partly overlaps it
 //  [x] the page at the largest whole multiple that keeps it large (PlacePage),
 //      through the hack's presenter (X11WindowPresenter): below
 //  [x] a step every 1/60 s on any monitor (FramePacer)
@@ -13,21 +14,31 @@
 //  [x] the keyboard and the pointer held while it runs (X11SaverWindows), so no
 //      key reaches a window under it; without them (another program holds one)
 //      another window taking the focus ends it with its fade
-//  [x] full screen by the window manager's state, else (twm, none)
-//      override-redirect, raised again when another window covers it
+//  [x] full screen by the window manager's state, on every desktop and above,
+//      set before mapping; else (twm, none) override-redirect, raised again
+//      when another window covers it
+//  [x] the stopped scene's last page and palette shown again on every expose,
+//      through shared memory and OpenGL
+//  [x] the end, as on its destruction, when another program unmaps one of the
+//      windows (a locker forcing its grabs, a window manager hiding it)
 //  [x] the window manager's ping answered, its close button a close
 //  [x] the page's window on its monitor's new area after a mode change
 //  [x] the other monitors' black windows after a mode change, made anew for
 //      the monitors there are then
 //  [ ] monitors that change while the screen keeps its size and mode (no
 //      RandR screen change comes): followed at the next that does
-//  [x] one saver per screen (X11SaverSelection); a second leaves with 0
+//  [x] one saver per screen (X11SaverSelection); a second leaves with 0,
+//      naming the holder's window, process and machine in one line
 //  [x] the cursor hidden over its windows while the form hides it; the
 //      display's blanking left free
 //  [x] the keyboard's focus taken, and given back at the end where no window
 //      manager does
 //  [x] the end when another program destroys the page's window, X errors on it
 //      recorded, never fatal
+//  [x] the X server's end told once, though OpenGL's thread loses its own
+//      connection too
+//  [x] the same when a window manager hides it with its frame, unmapped or
+//      not: the grabs let go of a window no longer shown
 //  [x] text from the glyphs the program passes in: no font needed
 //  [ ] a page of its own on each monitor: only the first shows the scene
 //  [ ] an input method: keys give the character of their symbol, as typed
@@ -62,6 +73,8 @@
 //      with the message below, though OpenGL could draw there
 //  [x] the hack's end on a quit signal, the window's destruction, or the close
 //      button of a window of its own
+//  [x] SIGUSR1 (xsecurelock's reset) starts the hack's scene again, in the
+//      same process
 //  [x] a window of its own with class, machine, process and icon; 'q', Escape
 //      and Ctrl+C end it
 //  [x] -fps: the frame rate and the load over the shown picture, in the
@@ -106,6 +119,7 @@
 #include "platform/SaverInput.h"
 #include "platform/SteadyClock.h"
 #include "platform/posix/QuitSignal.h"
+#include "platform/posix/RestartSignal.h"
 #include "platform/x11/HackEvents.h"
 #include "platform/x11/KeyboardFocus.h"
 #include "platform/x11/X11Connection.h"
@@ -167,12 +181,14 @@ class HackBackend {
 
   HackBackend(OsServices& os, X11Connection* x, const Request& request, RegistryBackend& registry, GlyphSource& glyphs);
   ~HackBackend();
-  // Only the close at the window's end or a quit signal: the daemon owns the input.
+  // Only the close at the window's end or a quit signal, and the restart on
+  // SIGUSR1: the daemon owns the input.
   SaverInput& Input() { return events_->Input; }
   WindowHandle Window() const { return window_; }
 
  private:
   bool quitSignals_ = (posix::InstallQuitSignals(), true);
+  bool restartSignal_ = (posix::InstallRestartSignal(), true);
   X11Connection* x_;
   bool ownWindow_;
   WindowHandle window_;

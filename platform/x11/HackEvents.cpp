@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/posix/QuitSignal.h"
+#include "platform/posix/RestartSignal.h"
 
 namespace x11 {
 
@@ -51,7 +52,8 @@ void HackEvents::Poll() {
       ends = true;
     }
   }
-  if (ends || posix::QuitSignalled()) CallIfSet(Input.Close);
+  if (ends || posix::QuitSignalled()) return CallIfSet(Input.Close);
+  if (posix::TakeRestartSignal()) CallIfSet(Input.Restart);
 }
 
 void HackEvents::Wait(int64_t timeoutMs) {

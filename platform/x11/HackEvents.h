@@ -15,12 +15,12 @@ namespace x11 {
 
 // The hack's events: none but the end, by a quit signal, the window's
 // destruction, or on a window of ours the window manager's close button and
-// the keys with which stock hacks end there ('q', Escape, Ctrl+C). The
-// presenter's own events go to it.
+// the keys with which stock hacks end there ('q', Escape, Ctrl+C); and the
+// restart on SIGUSR1. The presenter's own events go to it.
 class HackEvents : public EventSource {
  public:
   HackEvents(_XDisplay* display, WindowHandle window, bool ownWindow, X11WindowPresenter& presenter);
-  // Only Close is ever called.
+  // Only Close and Restart are ever called.
   SaverInput Input;
   void Poll() override;
   void Wait(int64_t timeoutMs) override;

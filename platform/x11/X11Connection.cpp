@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/x11/X11ErrorTrap.h"
@@ -22,7 +23,13 @@ Window RootWindowProperty(Display* display, const char* name) {
 // Xlib's own handler ends the program with exit(), whose destructors would
 // wait for a thread that waits in turn for the call this end interrupted:
 // without its display nothing is left to tidy, so the program ends at once.
+// OpenGL's thread loses its own connection at the same moment: the first to
+// find it lost tells it and ends the program, the other waits for that end.
 int EndWithTheDisplay(::Display* display) {
+  static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+  if (ending.test_and_set()) {
+    for (;;) pause();
+  }
   std::fprintf(stderr, "korvane: the connection to the X server %s was lost\n", DisplayString(display));
   std::fflush(stdout);
   _exit(1);

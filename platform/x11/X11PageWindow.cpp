@@ -254,17 +254,6 @@ void X11PageWindow::Show() {
   XFlush(display_);
 }
 
-void X11PageWindow::Repaint() {
-  if (!image_) return Clear();
-  barsDrawn_ = false;
-  Show();
-}
-
-void X11PageWindow::Clear() {
-  XFillRectangle(display_, ::Window(window_), static_cast<GC>(gc_), 0, 0, unsigned(width_), unsigned(height_));
-  XFlush(display_);
-}
-
 void X11PageWindow::ReleaseImage() {
   XSync(display_, False);
   image_.reset();

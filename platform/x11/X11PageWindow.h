@@ -53,10 +53,6 @@ class X11PageWindow {
   bool Prepare(const PageView& page, const TPaletteEntries& palette, FrameRateLine* frameRate = nullptr);
   // Sends what Prepare made, with the bars when they are due.
   void Show();
-  // Shows the last page and the bars again, as they were.
-  void Repaint();
-  // All of the window black.
-  void Clear();
   // For pages that go another way from now on: once the server has shown the
   // last one (so that it cannot land over a later page), frees the image.
   void ReleaseImage();

@@ -48,6 +48,12 @@ void X11SaverEvents::Dispatch(XEvent& event) {
   switch (event.type) {
     case FocusIn:
     case FocusOut:
+      // The server lets go of the grabs and the focus when their window stops
+      // being viewable: hidden with its window manager's frame, it ends as
+      // when unmapped.
+      if (event.type == FocusOut && WindowHandle(event.xfocus.window) == windows_.Page() && !windows_.Viewable()) {
+        return CallIfSet(Input.Close);
+      }
       // A grab that starts or ends moves no focus; nor does a move between our own windows.
       if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) return;
       if (!windows_.Owns(WindowHandle(event.xfocus.window))) return;
@@ -61,6 +67,13 @@ void X11SaverEvents::Dispatch(XEvent& event) {
       return;
     case DestroyNotify:
       if (WindowHandle(event.xdestroywindow.window) == windows_.Page()) CallIfSet(Input.Close);
+      return;
+    case UnmapNotify:
+      // Never by us while the saver runs: another program took a window (a
+      // locker that wants the grabs, a window manager hiding it), and with it
+      // the grabs and part of the screen. It ends as when the page's window is
+      // destroyed; the black windows replaced since are no longer ours.
+      if (windows_.Owns(WindowHandle(event.xunmap.window))) CallIfSet(Input.Close);
       return;
     case ClientMessage:
       if (windows_.Owns(WindowHandle(event.xclient.window)) && event.xclient.message_type == protocols_ &&

@@ -1,7 +1,8 @@
 // Run mode's events on X, turned into what the form's handlers expect of the
 // other system's messages: keys, buttons and motion in the order they came
 // (one move per turn of the loop), the focus's moves, the end when the
-// page's window is destroyed or asked to close; the presenter and the
+// page's window is destroyed or asked to close, or one of the windows is
+// unmapped by another program; the presenter and the
 // windows take their own events on the way.
 #pragma once
 

@@ -3,8 +3,12 @@
 // beside it finds it owned and gives way. The server lets go of a selection
 // when its owner's connection ends, killed or not, and every client of the
 // display sees it, from whatever machine: no lock file to leave behind, none
-// to name after the display.
+// to name after the display. The owner's window names its process and
+// machine, so that the one giving way can say which saver holds the screen
+// (a stopped one holds it too).
 #pragma once
+
+#include <string>
 
 #include "platform/x11/X11Connection.h"
 
@@ -20,11 +24,14 @@ class X11SaverSelection {
 
   // Whether this saver may run: the selection is ours, or there is no X display to share.
   bool Taken() const { return taken_; }
+  // Where it is not: who holds it, as a line to tell.
+  const std::string& Holder() const { return holder_; }
 
  private:
   X11Connection* x_;
   unsigned long window_ = 0;  // the owner, a window of ours that nobody sees
   bool taken_ = true;
+  std::string holder_;
 };
 
 }  // namespace x11

@@ -88,17 +88,38 @@ Cursor HiddenCursor(Display* display) {
 
 }  // namespace
 
-std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas) {
-  const auto overlap = [](const DisplayArea& a, const DisplayArea& b) {
-    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+std::vector<DisplayArea> UncoveredAreas(const std::vector<DisplayArea>& areas) {
+  // What of area lies outside cut: up to four rectangles, the bands above and
+  // below it across area's width, and those beside it between them.
+  const auto outside = [](const DisplayArea& area, const DisplayArea& cut) {
+    const int32_t top = std::max(area.Y, cut.Y), bottom = std::min(area.Y + area.Height, cut.Y + cut.Height);
+    const int32_t left = std::max(area.X, cut.X), right = std::min(area.X + area.Width, cut.X + cut.Width);
+    if (top >= bottom || left >= right) return std::vector<DisplayArea>{area};
+    std::vector<DisplayArea> parts;
+    const auto add = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+      if (w > 0 && h > 0) parts.push_back({x, y, w, h});
+    };
+    add(area.X, area.Y, area.Width, top - area.Y);
+    add(area.X, bottom, area.Width, area.Y + area.Height - bottom);
+    add(area.X, top, left - area.X, bottom - top);
+    add(right, top, area.X + area.Width - right, bottom - top);
+    return parts;
   };
-  std::vector<int> blanked;
+  if (areas.empty()) return {};
+  std::vector<DisplayArea> covered{areas.front()}, uncovered;
   for (size_t display = 1; display < areas.size(); ++display) {
-    bool free = !overlap(areas[display], areas[0]);
-    for (int earlier : blanked) free = free && !overlap(areas[display], areas[size_t(earlier)]);
-    if (free) blanked.push_back(int(display));
+    std::vector<DisplayArea> parts{areas[display]};
+    for (const DisplayArea& cut : covered) {
+      std::vector<DisplayArea> left;
+      for (const DisplayArea& part : parts) {
+        for (const DisplayArea& piece : outside(part, cut)) left.push_back(piece);
+      }
+      parts = std::move(left);
+    }
+    covered.insert(covered.end(), parts.begin(), parts.end());
+    uncovered.insert(uncovered.end(), parts.begin(), parts.end());
   }
-  return blanked;
+  return uncovered;
 }
 
 X11SaverWindows::X11SaverWindows(Display* display, const std::string& title)
@@ -113,7 +134,7 @@ X11SaverWindows::X11SaverWindows(Display* display, const std::string& title)
     XRRSelectInput(display_, DefaultRootWindow(display_), RRScreenChangeNotifyMask);
   }
   const std::vector<DisplayArea> areas = Monitors(display_, monitorsKnown_);
-  windows_.push_back(Open(areas.front()));
+  windows_.push_back(Open(areas.front(), true));
   Map(Page());
   BlankOtherMonitors(areas, areas.front());
   TakeFocus();
@@ -128,7 +149,8 @@ X11SaverWindows::~X11SaverWindows() {
   XSync(display_, False);
 }
 
-WindowHandle X11SaverWindows::Open(const DisplayArea& area) {
+WindowHandle X11SaverWindows::Open(const DisplayArea& area, bool wholeMonitor) {
+  const bool managed = fullScreenState_ && wholeMonitor;
   XSetWindowAttributes attributes{};
   // Black from the moment it shows, and again wherever it is exposed until
   // the next frame.
@@ -137,8 +159,9 @@ WindowHandle X11SaverWindows::Open(const DisplayArea& area) {
   attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask |
                           VisibilityChangeMask | StructureNotifyMask;
   // A window manager without the full-screen state frames the window and
-  // cuts it (twm): none is asked, and the windows are raised again when covered.
-  attributes.override_redirect = fullScreenState_ ? False : True;
+  // cuts it (twm), one with it would stretch a part of a monitor over the
+  // whole: none is asked, and the windows are raised again when covered.
+  attributes.override_redirect = managed ? False : True;
   const Window window =
       XCreateWindow(display_, DefaultRootWindow(display_), area.X, area.Y, unsigned(std::max(area.Width, 1)),
                     unsigned(std::max(area.Height, 1)), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -156,11 +179,19 @@ WindowHandle X11SaverWindows::Open(const DisplayArea& area) {
   // A window manager pings its windows to tell a program that hangs.
   Atom protocols[] = {XInternAtom(display_, "WM_DELETE_WINDOW", False), XInternAtom(display_, "_NET_WM_PING", False)};
   XSetWMProtocols(display_, window, protocols, 2);
-  if (fullScreenState_) {
+  if (managed) {
+    // On every desktop and above the rest, from the moment it is managed: a
+    // desktop switch would hide a window of one desktop, and its grabs with it.
     Atom states[] = {XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False),
-                     XInternAtom(display_, "_NET_WM_STATE_ABOVE", False)};
+                     XInternAtom(display_, "_NET_WM_STATE_ABOVE", False),
+                     XInternAtom(display_, "_NET_WM_STATE_STICKY", False)};
     XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(states), 2);
+                    reinterpret_cast<unsigned char*>(states), 3);
+    const long allDesktops = 0xFFFFFFFF;
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&allDesktops), 1);
+  } else {
+    raised_.push_back(WindowHandle(window));
   }
   // A compositor shows a full-screen window as it is, without a copy of its own.
   const long bypass = 1;
@@ -182,6 +213,7 @@ void X11SaverWindows::Map(WindowHandle handle) {
     XChangeWindowAttributes(display_, window, CWOverrideRedirect, &direct);
     XMapRaised(display_, window);
     XFlush(display_);
+    if (std::find(raised_.begin(), raised_.end(), handle) == raised_.end()) raised_.push_back(handle);
   }
 }
 
@@ -214,6 +246,14 @@ bool X11SaverWindows::Owns(WindowHandle window) const {
   return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
 }
 
+bool X11SaverWindows::Viewable() const {
+  // Gone is not shown either.
+  XWindowAttributes attributes;
+  X11ErrorTrap trap(display_);
+  return XGetWindowAttributes(display_, Window(Page()), &attributes) && !trap.Failed() &&
+         attributes.map_state == IsViewable;
+}
+
 void X11SaverWindows::ShowCursor(bool shown) {
   cursorShown_ = shown;
   for (WindowHandle window : windows_) XDefineCursor(display_, Window(window), shown ? None : hiddenCursor_);
@@ -227,7 +267,9 @@ bool X11SaverWindows::TakeEvent(XEvent& event) {
     return true;
   }
   if (event.type != VisibilityNotify || !Owns(WindowHandle(event.xvisibility.window))) return false;
-  if (!fullScreenState_ && event.xvisibility.state != VisibilityUnobscured) {
+  const bool raised =
+      std::find(raised_.begin(), raised_.end(), WindowHandle(event.xvisibility.window)) != raised_.end();
+  if (raised && event.xvisibility.state != VisibilityUnobscured) {
     XRaiseWindow(display_, event.xvisibility.window);
     XFlush(display_);
   }
@@ -272,15 +314,19 @@ void X11SaverWindows::BlankOtherMonitors(const std::vector<DisplayArea>& monitor
   std::vector<DisplayArea> areas{page};
   std::copy_if(monitors.begin(), monitors.end(), std::back_inserter(areas),
                [&](const DisplayArea& area) { return area != page; });
-  std::vector<DisplayArea> blanked;
-  for (int display : BlankedDisplays(areas)) blanked.push_back(areas[size_t(display)]);
+  std::vector<DisplayArea> blanked = UncoveredAreas(areas);
   if (blanked == blanked_) return;
   // Made anew rather than moved: a window manager keeps a full-screen window
   // on the monitor it was given, and moves one whose monitor went onto
   // another, which may be the page's.
-  for (size_t black = 1; black < windows_.size(); ++black) XDestroyWindow(display_, Window(windows_[black]));
+  for (size_t black = 1; black < windows_.size(); ++black) {
+    XDestroyWindow(display_, Window(windows_[black]));
+    std::erase(raised_, windows_[black]);
+  }
   windows_.resize(1);
-  for (const DisplayArea& area : blanked) windows_.push_back(Open(area));
+  for (const DisplayArea& area : blanked) {
+    windows_.push_back(Open(area, std::find(monitors.begin(), monitors.end(), area) != monitors.end()));
+  }
   for (size_t black = 1; black < windows_.size(); ++black) Map(windows_[black]);
   blanked_ = std::move(blanked);
   XFlush(display_);

@@ -1,10 +1,11 @@
-// Run mode's windows on X: the page's on the first monitor, a black one on
-// every other; full screen by the window manager's state, or above everything
-// where the window manager has no such state; the keyboard and the pointer
+// Run mode's windows on X: the page's on the first monitor, black ones over
+// every other monitor's area that it leaves uncovered; full screen by the
+// window manager's state on every desktop, or above everything where the
+// window manager has no such state; the keyboard and the pointer
 // held while it runs, as every X screen saver does, so that no key reaches a
 // window the saver hides; the focus followed; when the screen changes, the
-// page's window following its monitor and a black one on every other monitor
-// there is then.
+// page's window following its monitor and black ones on the other monitors
+// there are then.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,11 @@ struct DisplayArea {
   friend bool operator==(const DisplayArea&, const DisplayArea&) = default;
 };
 
-// Which displays after the first get a black window: those whose area overlaps
-// none before. A window over an overlapping area (a mirrored monitor) would
-// land over an earlier display and hide its picture.
-std::vector<int> BlankedDisplays(const std::vector<DisplayArea>& areas);
+// Where black windows go: every part of the monitors after the first (the
+// page's) that neither the first nor a part before covers, as few rectangles
+// as the cut gives. None overlaps another: a window over the page's area (a
+// mirrored monitor) would hide its picture.
+std::vector<DisplayArea> UncoveredAreas(const std::vector<DisplayArea>& areas);
 
 class X11SaverWindows {
  public:
@@ -47,6 +49,8 @@ class X11SaverWindows {
   WindowHandle Page() const { return windows_.front(); }
   bool Owns(WindowHandle window) const;
   bool Grabbed() const { return keyboard_ && pointer_; }
+  // Whether the page's window is shown, its ancestors too.
+  bool Viewable() const;
   void ShowCursor(bool shown);
 
   // Follows a change of the screen, keeps the windows above others where no
@@ -57,7 +61,9 @@ class X11SaverWindows {
   std::optional<bool> FocusMoved();
 
  private:
-  WindowHandle Open(const DisplayArea& area);
+  // wholeMonitor: a window manager may keep it full screen there; a part of
+  // one goes where it is asked, above everything by our own raising.
+  WindowHandle Open(const DisplayArea& area, bool wholeMonitor);
   void Map(WindowHandle window);
   void TakeFocus();
   void Grab();
@@ -74,6 +80,7 @@ class X11SaverWindows {
   std::string title_;
   std::vector<WindowHandle> windows_;  // the page's first, then the black ones
   std::vector<DisplayArea> blanked_;   // where the black ones are
+  std::vector<WindowHandle> raised_;   // those no window manager keeps above: we do
   bool keyboard_ = false, pointer_ = false;
   bool focused_ = true;
 };

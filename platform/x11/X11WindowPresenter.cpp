@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -30,7 +31,7 @@ X11WindowPresenter::X11WindowPresenter(Display* display, WindowHandle window, Gl
       pacer_(monotonic::Step, monotonic::Now()),
       frameRate_(frameRateGlyphs ? std::make_unique<FrameRateLine>(*frameRateGlyphs) : nullptr) {}
 
-bool X11WindowPresenter::TakeEvent(const XEvent& event) {
+bool X11WindowPresenter::Take(const XEvent& event, bool repaint) {
   if (event.type == ConfigureNotify && WindowHandle(event.xconfigure.window) == pages_.Window()) {
     pages_.Resize(event.xconfigure.width, event.xconfigure.height);
     if (gl_) gl_->Resize(event.xconfigure.width, event.xconfigure.height);
@@ -38,6 +39,8 @@ bool X11WindowPresenter::TakeEvent(const XEvent& event) {
   }
   if (event.type == Expose && WindowHandle(event.xexpose.window) == pages_.Window()) {
     pages_.Exposed();
+    // The last of a series: the page once for all of them.
+    if (repaint && event.xexpose.count == 0) Repaint();
     return true;
   }
   return pages_.TakeEvent(event);
@@ -52,7 +55,26 @@ void X11WindowPresenter::TakePendingEvents() {
     }
   };
   XEvent event;
-  while (XCheckIfEvent(pages_.Display(), &event, &Match::Ours, reinterpret_cast<XPointer>(this))) TakeEvent(event);
+  while (XCheckIfEvent(pages_.Display(), &event, &Match::Ours, reinterpret_cast<XPointer>(this))) Take(event, false);
+}
+
+void X11WindowPresenter::KeepForRepaint(const PageView& page, const TPaletteEntries& palette) {
+  const size_t width = size_t(std::max(page.Width, 0));
+  lastPage_.resize(width * size_t(std::max(page.Height, 0)));
+  for (int32_t y = 0; y < page.Height; ++y) {
+    std::copy_n(page.Pixels + ptrdiff_t(y) * page.Pitch, width, lastPage_.begin() + ptrdiff_t(width) * y);
+  }
+  lastView_ = PageView{lastPage_.data(), page.Width, page.Height, page.Width};
+  lastPalette_ = palette;
+}
+
+void X11WindowPresenter::Repaint() {
+  if (lastPage_.empty()) return;
+  if (gl_) {
+    if (gl_->Prepare(lastView_, lastPalette_, frameRate_.get())) gl_->Show();
+  } else if (pages_.Prepare(lastView_, lastPalette_, frameRate_.get())) {
+    pages_.Show();
+  }
 }
 
 void X11WindowPresenter::TakeOverOpenGl() {
@@ -119,6 +141,7 @@ void X11WindowPresenter::Present(const PageView& page, const TPaletteEntries& pa
   } else {
     pages_.Show();
   }
+  KeepForRepaint(page, palette);
   if (frameRate_) {
     frameRate_->FrameShown(monotonic::Nanoseconds(monotonic::Now()),
                            monotonic::Nanoseconds(std::max<int64_t>(handOver - waitFrom, 0)));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/FramePacer.h"
 #include "platform/GlyphSource.h"
@@ -35,8 +36,9 @@ class X11WindowPresenter : public Presenter {
   void Present(const PageView& page, const TPaletteEntries& palette) override;
 
   // Takes the window's size changes, exposures and finished shared-memory
-  // copies; false for any other event.
-  bool TakeEvent(const _XEvent& event);
+  // copies; false for any other event. An exposure shows the last page again
+  // at once: a stopped scene sends no other.
+  bool TakeEvent(const _XEvent& event) { return Take(event, true); }
   bool SharedMemory() const { return pages_.SharedMemory(); }
   // Whether OpenGL is still being made ready, whether it shows the pages, and
   // how many it has shown.
@@ -45,7 +47,12 @@ class X11WindowPresenter : public Presenter {
   uint64_t OpenGlFramesShown() const { return gl_ ? gl_->FramesShown() : 0; }
 
  private:
+  bool Take(const _XEvent& event, bool repaint);
+  // Those taken just before a page is shown need no repaint.
   void TakePendingEvents();
+  // The last page, as it was shown.
+  void Repaint();
+  void KeepForRepaint(const PageView& page, const TPaletteEntries& palette);
   // Once the start has ended: OpenGL shows the pages from now on, where it has a context.
   void TakeOverOpenGl();
   // Whether OpenGL may draw on the window: not where it is larger than its
@@ -60,6 +67,10 @@ class X11WindowPresenter : public Presenter {
   std::unique_ptr<GlxPageWindow> gl_;        // when set, it shows the pages instead
   FramePacer pacer_;                         // in steady_clock ticks
   std::unique_ptr<FrameRateLine> frameRate_;
+  // The page last shown and its palette, for the repaints.
+  std::vector<uint8_t> lastPage_;
+  PageView lastView_;
+  TPaletteEntries lastPalette_{};
 };
 
 }  // namespace x11

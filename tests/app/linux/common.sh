@@ -172,6 +172,32 @@ expect_sharp_page() {
   [ $(($3 % 640)) != 0 ] || [ "$("$XPROBE" uneven "$@" $(($3 / 640)))" = 0 ] || fail "page pixels of uneven size"
 }
 
+# probe_says OUTPUT XPROBE-ARGS...: our probe prints OUTPUT for those arguments.
+probe_says() {
+  SEEN=$("$XPROBE" "${@:2}" 2>&1)
+  [ "$SEEN" = "$1" ]
+}
+
+# windows_placed PLACES: the saver's windows are at those places ("X Y W H"
+# each, ';' between, in order of X, then Y) and none else.
+windows_placed() {
+  SEEN=$(for window in $(xdotool search --name '^KORVANE$'); do "$XPROBE" place "$window" 2>/dev/null; done |
+    sort -n -k1 -k2 | paste -sd';')
+  [ "$SEEN" = "$1" ]
+}
+
+# keys_taken: the keys the probe's window (xprobe keys) got, on one line.
+keys_taken() { grep -v -x -e focused -e '[0-9]*' "$WORK/keys" | paste -sd ' ' || true; }
+
+# first_key_after_saver PROBE WHAT: the saver gone, a key reaches the probe's
+# window (xprobe keys), and it is the first that window got.
+first_key_after_saver() {
+  xdotool windowfocus --sync "$1"
+  xdotool key x
+  wait_until "the probe's window gets no key" grep -q -x x "$WORK/keys"
+  [ "$(keys_taken)" = x ] || fail "$2 got keys: $(keys_taken)"
+}
+
 # focused WINDOW: the window holds the keyboard's focus.
 focused() {
   SEEN="focus on $(xdotool getwindowfocus)"

@@ -77,12 +77,20 @@ end_with_signal() {
 
 case "$case_name" in
   x-server-gone)
-    # The display going away must end the saver, not leave it hanging.
-    start_saver
+    # The display going away must end the saver, not leave it hanging, and
+    # say so once, though OpenGL's thread loses a connection of its own too:
+    # its swaps slowed, it finds that out while the first to find it ends.
+    if [ "${KORVANE_RENDERER:-}" = accelerated ]; then
+      KORVANE_TEST_GL_SWAP_MS=50 KORVANE_TEST_EXIT_MS=500 with_slow_gl start_saver
+    else
+      start_saver
+    fi
     wait_for_frames
     kill -KILL "$XVFB_PID"
     wait_for_exit "$PROGRAM"
     [ "$STATUS" != 0 ] || fail "exit status 0 without a display"
+    [ "$(program_stderr)" = "korvane: the connection to the X server $DISPLAY was lost" ] ||
+      fail "stderr: $(cat "$WORK/stderr")"
     ;;
   saver-window-destroyed)
     # Another program destroys the saver's window: during the fade-in, among

@@ -3,6 +3,9 @@
 //   while the file $KORVANE_TEST_GL_GATE exists; $KORVANE_TEST_GL_REACHED
 //   names a file that is made when the call comes.
 // - Each swap takes $KORVANE_TEST_GL_SWAP_MS milliseconds more.
+// - _exit takes $KORVANE_TEST_EXIT_MS milliseconds more, as on a busy machine
+//   whose scheduler lets other threads run between a thread's last words and
+//   its end.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -38,4 +41,13 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
   }
   static const auto swap = Real<void(Display*, GLXDrawable)>("glXSwapBuffers");
   swap(display, drawable);
+}
+
+extern "C" void _exit(int status) {
+  if (const char* ms = std::getenv("KORVANE_TEST_EXIT_MS")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));
+  }
+  static const auto end = reinterpret_cast<void (*)(int)>(dlsym(RTLD_NEXT, "_exit"));
+  end(status);
+  for (;;) pause();
 }

@@ -92,6 +92,12 @@ page_colours_shown() {
   [ "$x" = 1920 ] || fail "row 60 is $x pixels wide"
 }
 
+# locker_hack: HACK is the hack xsecurelock's saver multiplexer runs, multiplexer that one.
+locker_hack() {
+  multiplexer=$(pgrep -n -x saver_multiplex) || return 1
+  HACK=$(pgrep -P "$multiplexer" -x korvane)
+}
+
 # within VALUE EXPECTED TOLERANCE
 within() { [ "$1" -ge $(($2 - $3)) ] && [ "$1" -le $(($2 + $3)) ]; }
 
@@ -386,6 +392,23 @@ case "$case_name" in
     wait_until "the daemon logs no end of the hack" grep -q "(.*korvane) exited" "$WORK/daemon.log"
     line=$(grep "(.*korvane) exited" "$WORK/daemon.log")
     [[ "$line" == *"exited normally with SIGTERM" ]] || fail "the daemon logs: $line"
+    ;;
+  xsecurelock-restart)
+    # xsecurelock runs the hack as its saver and, when its password prompt
+    # closes, has its saver multiplexer send it SIGUSR1: the scene starts again
+    # from its fade-in, in the same process, which nobody logs as killed.
+    XSECURELOCK_SAVER="$KORVANE" xsecurelock >"$WORK/locker.log" 2>&1 &
+    wait_until "the locker runs no hack" locker_hack
+    PROGRAM=$HACK
+    window=$(tr '\0' '\n' <"/proc/$HACK/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+    wait_for_lit 0 0 1024 768 20000
+    "$XPROBE" dip "$window" >"$WORK/dip" &
+    wait_until "the brightness is not followed" test -s "$WORK/dip"
+    kill -USR1 "$multiplexer"
+    wait_until "the scene does not start again from black" grep -q -x lit "$WORK/dip"
+    [ "$(pgrep -P "$multiplexer" -x korvane)" = "$HACK" ] || fail "the hack was replaced: $(cat "$WORK/locker.log")"
+    ! grep -q "killed by signal" "$WORK/locker.log" || fail "the locker: $(cat "$WORK/locker.log")"
+    wait_for_changes "$window" 3
     ;;
   daemon-default-speed)
     # At the slider's default the daemon names no speed: the hack still runs at it.

@@ -57,23 +57,12 @@ screen_at_1280x720() {
   xrandr -s 1280x720
 }
 
-# windows_placed PLACES: the saver's windows are at those places ("X Y W H"
-# each, ';' between, in order of X, then Y) and none else.
-windows_placed() {
-  SEEN=$(for window in $(xdotool search --name '^KORVANE$'); do "$XPROBE" place "$window" 2>/dev/null; done |
-    sort -n -k1 -k2 | paste -sd';')
-  [ "$SEEN" = "$1" ]
-}
-
 page_placed() {
   local x=$1 y=$2 w=$3 h=$4
   SEEN="$("$XPROBE" lit "$x" "$y" "$w" "$h") lit in the page's place"
   [ "${SEEN%% *}" -ge 20000 ] && lit_none 0 0 "$x" "$((y + h))" && lit_none "$((x + w))" 0 "$x" "$((y + h))" &&
     { [ "$y" = 0 ] || { lit_none "$x" 0 "$w" "$y" && lit_none "$x" "$((y + h))" "$w" "$y"; }; }
 }
-
-# keys_taken: the keys the probe's window (xprobe keys) got, on one line.
-keys_taken() { grep -v -x -e focused -e '[0-9]*' "$WORK/keys" | paste -sd ' ' || true; }
 
 # windows: every window on the display but the root, with its name and place.
 windows() { xwininfo -root -tree | awk '/^ +0x/' | sort; }
@@ -379,11 +368,7 @@ case "$case_name" in
     xdotool key Escape
     wait_for_exit "$PROGRAM"
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
-    # The saver gone, a key reaches the window, and it is the first.
-    xdotool windowfocus --sync "$probe"
-    xdotool key x
-    wait_until "the probe's window gets no key" grep -q -x x "$WORK/keys"
-    [ "$(keys_taken)" = x ] || fail "the window under the saver got keys: $(keys_taken)"
+    first_key_after_saver "$probe" "the window under the saver"
     ;;
   grab-refused)
     # Another program holds the keyboard as the saver starts: keys could reach
@@ -446,15 +431,17 @@ case "$case_name" in
     [ "$STATUS" = 0 ] || fail "exit status $STATUS"
     ;;
   one-saver)
-    # A second saver started while one runs leaves at once, quietly and with
-    # success; a key then ends the one, and after it a saver runs again.
+    # A second saver started while one runs leaves at once with success,
+    # saying in one line which saver holds the screen; a key then ends the
+    # one, and after it a saver runs again.
     start_saver
     wait_for_frames
     first=$PROGRAM
     "$KORVANE" /s >"$WORK/second.out" 2>"$WORK/second.err" &
     wait_for_exit $!
     [ "$STATUS" = 0 ] || fail "the second saver: exit status $STATUS"
-    [ ! -s "$WORK/second.err" ] && [ ! -s "$WORK/second.out" ] ||
+    owner="korvane: another saver runs on this screen \(_KORVANE_SAVER_S0 is held by window 0x[0-9a-f]+, process $first on $(uname -n)\)"
+    [ ! -s "$WORK/second.out" ] && [ "$(wc -l <"$WORK/second.err")" = 1 ] && grep -Eqx "$owner" "$WORK/second.err" ||
       fail "the second saver said: $(cat "$WORK/second.out" "$WORK/second.err")"
     expect_running "$first" "after the second saver"
     [ "$(xdotool search --name '^KORVANE$' | wc -l)" = 1 ] || fail "more than one saver's window"

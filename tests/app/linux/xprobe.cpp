@@ -26,6 +26,11 @@
 //   xprobe keys             a window that takes the focus: prints its id, "focused" once it has
 //                           it, then the name of every key pressed in it; lives until killed
 //   xprobe grab             holds the keyboard: prints "grabbed", lives until killed
+//   xprobe keyboard         "free" when the keyboard can be grabbed (and lets go at once), else "held"
+//   xprobe remap WINDOW     unmaps the window and maps it again at once, as a locker taking the grabs does
+//   xprobe hide-frame WINDOW  unmaps the window's parent (a window manager's frame), leaving the window mapped
+//   xprobe dip WINDOW       prints the window's brightness, "dark" once it has gone below a tenth of
+//                           that, then "lit" once it is back above half; fails when the window goes
 //   xprobe top              the topmost shown window on the root window
 //   xprobe wm               "ewmh" while a window manager names itself on the root window, "other"
 //                           while another redirects the root window's children (twm), else "none"
@@ -59,7 +64,8 @@ int Usage() {
       "usage: xprobe host W H | lit X Y W H | uneven X Y W H N | row WINDOW Y | hash WINDOW | size WINDOW |\n"
       "              owner WINDOW | parent WINDOW | place WINDOW | moves N MS | bell | bells | blank-after S |\n"
       "              blanked | close WINDOW | destroy WINDOW | fade WINDOW | brightness WINDOW | keys | grab |\n"
-      "              top | wm | cursor | ping WINDOW N S\n",
+      "              top | wm | cursor | ping WINDOW N S | keyboard | remap WINDOW |\n"
+      "              hide-frame WINDOW | dip WINDOW\n",
       stderr);
   return 2;
 }
@@ -140,6 +146,25 @@ int Grab(Display* display) {
   std::puts("grabbed");
   std::fflush(stdout);
   for (;;) pause();
+}
+
+int Keyboard(Display* display) {
+  const bool free = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+  if (free) XUngrabKeyboard(display, CurrentTime);
+  XSync(display, False);
+  std::puts(free ? "free" : "held");
+  return 0;
+}
+
+// In one go, as xsecurelock's forced grab does to every window that may hold one.
+int Remap(Display* display, Window window) {
+  tolerateErrors = true;
+  XUnmapWindow(display, window);
+  XMapWindow(display, window);
+  XSync(display, False);
+  tolerateErrors = false;
+  return errorSeen ? 1 : 0;
 }
 
 int Top(Display* display) {
@@ -414,6 +439,38 @@ int Fade(Display* display, Window window) {
   return 0;
 }
 
+// As a window manager may hide a window: its frame unmapped, the window itself not.
+int HideFrame(Display* display, Window window) {
+  Window root = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 1;
+  if (children) XFree(children);
+  if (parent == root) return 1;
+  XUnmapWindow(display, parent);
+  XSync(display, False);
+  return 0;
+}
+
+// A scene that starts again: its fade-in from black, seen from a look at it running.
+int Dip(Display* display, Window window) {
+  const long long first = Brightness(display, window);
+  if (first <= 0) return 1;
+  std::printf("%lld\n", first);
+  std::fflush(stdout);
+  for (long long now; (now = Brightness(display, window)) * 10 >= first;) {
+    if (now < 0) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::puts("dark");
+  std::fflush(stdout);
+  for (long long now; (now = Brightness(display, window)) * 2 <= first;) {
+    if (now < 0) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::puts("lit");
+  return 0;
+}
+
 // A window manager's ping: the program answers it to the root window when its
 // event loop reads it, after every event that came before.
 int Ping(Display* display, Window window, int count, int seconds) {
@@ -505,6 +562,10 @@ int Run(Display* display, int argc, char** argv) {
   }
   if (command == "keys" && argc == 2) return Keys(display);
   if (command == "grab" && argc == 2) return Grab(display);
+  if (command == "keyboard" && argc == 2) return Keyboard(display);
+  if (command == "remap" && argc == 3) return Remap(display, Window(number(2)));
+  if (command == "hide-frame" && argc == 3) return HideFrame(display, Window(number(2)));
+  if (command == "dip" && argc == 3) return Dip(display, Window(number(2)));
   if (command == "top" && argc == 2) return Top(display);
   if (command == "wm" && argc == 2) return WindowManager(display);
   if (command == "cursor" && argc == 2) return CursorPixels(display);

@@ -153,6 +153,28 @@ TEST_F(ScreenTest, LossStopsTheLoopAndRestoreReloadsImagesPaletteAndPaints) {
   EXPECT_TRUE(screen.IdleTurn());
 }
 
+TEST_F(ScreenTest, RestartRunsTheFirstActivationsSetUpAgainFromTheLibrarysPalette) {
+  std::vector<std::string> order;
+  screen.OnActivate = [&] { order.push_back("activate"); };
+  screen.OnInitialize = [&] {
+    order.push_back("initialize");
+    // As at the start: the library's colours, no cycle turning them, no frame loop.
+    EXPECT_EQ(screen.StoredPalette(), Ramp());
+    EXPECT_FALSE(screen.FlippingEnabled);
+    screen.Flip();
+    EXPECT_EQ(screen.Palette()->Entries(), Ramp());
+    screen.SetPalette(TPaletteEntries{});
+    screen.SetPaletteCycle(10, 20, 1, 0);
+    screen.FlippingEnabled = true;
+  };
+  screen.Restart();  // nothing before the first activation
+  EXPECT_TRUE(order.empty());
+  application.Activate();
+  screen.Restart();
+  EXPECT_EQ(order, (std::vector<std::string>{"activate", "initialize", "activate", "initialize"}));
+  EXPECT_TRUE(screen.IdleTurn());
+}
+
 TEST_F(ScreenTest, SurfacesAndImagesFailWithTheirMessages) {
   try {
     screen.ImageSurface(0);
