@@ -2,10 +2,10 @@
 # Makes the package of a build folder and checks what it holds.
 # From a Linux build (default build/): the Debian package in its package/
 # folder, with the hack where XScreenSaver looks for it, its settings, its
-# manual, korvane on the path, the dialog's module, the copyright file and the
-# changelog, the libraries the program needs and a Hangul font as
-# dependencies, its true size, and nothing lintian calls an error or a
-# warning. Install it with: sudo apt install ./build/package/korvane_*.deb
+# manuals, korvane and korvane-xscreensaver-setup on the path, the dialog's
+# module, the copyright file and the changelog, the libraries the program
+# needs and a Hangul font as dependencies, its true size, and nothing lintian
+# calls an error or a warning. Install it with: sudo apt install ./build/package/korvane_*.deb
 # From the Windows build (build-win32/): korvane-<version>-win32.zip in that
 # folder, with korvane.scr stripped of its debug information, a read-me and
 # the licences.
@@ -34,7 +34,9 @@ make_deb() {
   modules="./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/korvane"
   for file in ./usr/libexec/xscreensaver/korvane ./usr/share/xscreensaver/config/korvane.xml \
     ./usr/share/man/man6/korvane.6.gz "$modules/korvane-gtk.so" "$modules/korvane-glx.so" \
-    ./usr/share/doc/korvane/copyright ./usr/share/doc/korvane/changelog.gz "./usr/bin/korvane -> ../libexec/xscreensaver/korvane"; do
+    ./usr/share/doc/korvane/copyright ./usr/share/doc/korvane/changelog.gz "./usr/bin/korvane -> ../libexec/xscreensaver/korvane" \
+    "./usr/bin/korvane-xscreensaver-setup -> ../libexec/xscreensaver/korvane" \
+    ./usr/share/man/man1/korvane-xscreensaver-setup.1.gz; do
     grep -qF " $file" <<<"$contents" || fail "$deb lacks $file"
   done
   local depends
@@ -67,6 +69,9 @@ make_deb() {
   local version dialog
   dpkg-deb -x "$deb" "$unpacked"
   version=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" --version) || fail "the packaged korvane does not run"
+  # Under the set-up's name the program is the set-up.
+  "$unpacked/usr/bin/korvane-xscreensaver-setup" --help | grep -q "^usage: korvane-xscreensaver-setup" ||
+    fail "the packaged korvane-xscreensaver-setup is not the set-up"
   # The dialog's module found from there: without a display, the dialog has nothing to show on.
   dialog=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" /c 2>&1 >/dev/null) && fail "the dialog ran without a display"
   grep -q "no display" <<<"$dialog" || fail "the packaged dialog: $dialog"

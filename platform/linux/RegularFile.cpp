@@ -69,6 +69,28 @@ int CreateTemporary(const std::string& prefix, std::string& path) {
   return -1;
 }
 
+// The owner's word, asked for explicitly: root may write any file.
+bool OwnerMadeReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+const std::string ReadOnly = "the file is read-only";
+
+// Makes path with content and mode, unless something has that name already
+// (even a link that leads nowhere): nothing there is ever replaced.
+KeptCopy KeepCopy(const std::string& path, std::string_view content, mode_t mode, std::string& why) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return KeptCopy::Exists;
+    why = std::strerror(errno);
+    return KeptCopy::Failed;
+  }
+  int error = 0;
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, content) || fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return KeptCopy::Made;
+  unlink(path.c_str());
+  why = std::strerror(error);
+  return KeptCopy::Failed;
+}
+
 }  // namespace
 
 FileReading ReadRegularFile(const std::string& path) {
@@ -143,8 +165,7 @@ std::string TemporaryPrefix(const std::string& file) {
 std::string ReplaceFileAtomically(const std::string& file, std::string_view content) {
   struct stat old;
   const bool exists = stat(file.c_str(), &old) == 0;
-  // The owner's word, asked for explicitly: root may write any file.
-  if (exists && (old.st_mode & S_IWUSR) == 0) return "the file is read-only";
+  if (exists && OwnerMadeReadOnly(old)) return ReadOnly;
   const std::string directory = DirectoryOf(file);
   std::string temporary;
   const int fd = CreateTemporary(directory + "/" + TemporaryPrefix(file), temporary);
@@ -165,6 +186,33 @@ std::string ReplaceFileAtomically(const std::string& file, std::string_view cont
     close(folder);
   }
   return "";
+}
+
+FileEdit WriteEditedFile(const std::string& path, std::optional<std::string_view> original, std::string_view content,
+                         const std::string& backup) {
+  FileEdit edit;
+  const std::optional<Destination> destination = DestinationOf(path, edit.why);
+  if (!destination) return edit;
+  edit.file = destination->file;
+  edit.throughLink = destination->throughLink;
+  struct stat old;
+  const bool exists = stat(edit.file.c_str(), &old) == 0;
+  // Refused before the copy is kept, which would stay behind for nothing.
+  if (exists && OwnerMadeReadOnly(old)) {
+    edit.why = ReadOnly;
+    return edit;
+  }
+  if (original) {
+    std::string why;
+    edit.backup = KeepCopy(backup, *original, exists ? old.st_mode & 07777 : 0600, why);
+    if (edit.backup == KeptCopy::Failed) {
+      edit.why = "cannot keep it as it was in " + backup + ": " + why;
+      return edit;
+    }
+  }
+  edit.why = ReplaceFileAtomically(edit.file, content);
+  edit.written = edit.why.empty();
+  return edit;
 }
 
 }  // namespace desktop

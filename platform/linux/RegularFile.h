@@ -50,4 +50,24 @@ std::string TemporaryPrefix(const std::string& file);
 // failed.
 std::string ReplaceFileAtomically(const std::string& file, std::string_view content);
 
+enum class KeptCopy { None, Made, Exists, Failed };
+
+struct FileEdit {
+  bool written = false;
+  std::string file;  // where it was written: the path, or the file its links lead to
+  bool throughLink = false;
+  // Made, or Exists when something had the copy's name already and stays as it was.
+  KeptCopy backup = KeptCopy::None;
+  std::string why;  // not written: in a few words
+};
+
+// Writes an edit of the file at path, as ReplaceFileAtomically writes, to the
+// file its links lead to. The file as it was, original (none when there was
+// no file), is first kept under the name backup, with its mode; a copy is
+// never written over anything that has that name already, and without the
+// copy the file is not written. A read-only file is refused before anything
+// is written.
+FileEdit WriteEditedFile(const std::string& path, std::optional<std::string_view> original, std::string_view content,
+                         const std::string& backup);
+
 }  // namespace desktop
