@@ -106,13 +106,22 @@ make_zip() {
   grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "$name.zip's korvane.scr has no link to its debug information"
   "$objdump" -h "$dir/app/korvane.scr.debug" | grep -q ' \.debug_info ' ||
     fail "no debug information in $dir/app/korvane.scr.debug"
-  # The read-me as a Windows text file, with the steps.
+  # The read-me as a Windows text file, in UTF-8 that Notepad takes for it
+  # (the Hangul of the dialog), with what a user needs to know.
   local readme="$unpacked/$name/README.txt"
   grep -q $'\r$' "$readme" || fail "README.txt is not a Windows text file"
-  grep -q "^KORVANE $version for Windows" "$readme" || fail "README.txt is not of $version"
-  for step in Install Configure Test; do
-    grep -q "^$step"$'\r$' "$readme" || fail "README.txt has no step $step"
+  grep -q "^"$'\xef\xbb\xbf'"KORVANE $version for Windows" "$readme" ||
+    fail "README.txt is not of $version, after a byte-order mark"
+  for step in "Windows versions" Install Configure "The speed dialog" "Where the setting is kept" Test \
+    "Several monitors" Uninstall; do
+    grep -q "^$step"$'\r$' "$readme" || fail "README.txt has no part $step"
   done
+  # The setting where the program keeps it (shell/SpeedStore.h, in C's escapes).
+  local key value
+  key=$(sed -n 's/.*SpeedKey = "\(.*\)";$/\1/p' shell/SpeedStore.h | sed 's/\\\\/\\/g')
+  value=$(sed -n 's/.*SpeedValueName = "\(.*\)";$/\1/p' shell/SpeedStore.h)
+  grep -qF "reg delete \"HKCU\\$key\" /v $value /f" "$readme" ||
+    fail "README.txt does not tell how to remove HKCU\\$key, value $value"
   echo "package: $dir/$name.zip (korvane.scr of $(($(stat -c %s "$unpacked/$name/korvane.scr") / 1024)) KiB)"
 }
 
