@@ -76,17 +76,21 @@ std::string WithContinuationsInLf(std::string_view lines, size_t& changed) {
 // list goes on, after the \n that separates entries when its last has none.
 std::string WithEntry(std::string lines, const Resource& programs) {
   std::string lineEnd;
-  if (lines.size() >= 2 && lines.compare(lines.size() - 2, 2, "\r\n") == 0)
+  if (lines.ends_with("\r\n"))
     lineEnd = "\r\n";
-  else if (!lines.empty() && lines.back() == '\n')
+  else if (lines.ends_with('\n'))
     lineEnd = "\n";
+  else if (lines.ends_with('\r'))
+    lineEnd = "\r";  // the file's end
   lines.resize(lines.size() - lineEnd.size());
+  // A list that goes on to an empty end of the file goes on to the entry.
+  if (!lines.empty() && lines.back() == '\\') lines.pop_back();
   std::string_view text = programs.Text;
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   if (!programs.Value.empty() && text.back() != '\n') lines += " \\n";
   lines += "\\\n";
   lines += KorvaneEntry;
-  lines += lineEnd.empty() ? "\n" : lineEnd;
+  lines += lineEnd == "\r\n" ? "\r\n" : "\n";
   return lines;
 }
 
@@ -112,7 +116,8 @@ Resources ParseResources(std::string_view text) {
       const size_t newline = text.find('\n', position);
       const bool lastLine = newline == std::string_view::npos;
       size_t contentEnd = lastLine ? text.size() : newline;
-      if (!lastLine && contentEnd > position && text[contentEnd - 1] == '\r') --contentEnd;
+      // A CR before the LF, or the file's end, is the line's end.
+      if (contentEnd > position && text[contentEnd - 1] == '\r') --contentEnd;
       const std::string_view content = text.substr(position, contentEnd - position);
       if (content.find('\0') != std::string_view::npos) {
         resources.Why = LineWhy(line, "holds a NUL byte");
@@ -217,8 +222,10 @@ ProgramsEdit AddKorvane(std::string_view file, const std::optional<std::string>&
       edit.What = ProgramsEdit::NeedsDefaults;
       return edit;
     }
-    // The list goes on a line of its own after the rest of the file.
+    // The list goes on a line of its own after the rest of the file, which
+    // may end in a line that goes on (to an empty one).
     if (!text.empty() && text.back() != '\n') text += LineEndOf(file);
+    if (text.ends_with("\\\n") || text.ends_with("\\\r\n")) text += LineEndOf(file);
     text += *defaults;
     resources = ParseResources(text);
     programs = LastNamed(resources, "programs", true);

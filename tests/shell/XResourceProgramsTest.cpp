@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,8 @@ struct EditCase {
   bool lineEndsMadeLf = false;
 };
 
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
 class XResourceProgramsEditTest : public testing::TestWithParam<EditCase> {};
 
 // Every file's programs gain korvane's entry after their last, or keep a
@@ -122,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The list on a line of its own, not glued to the timeout.
         EditCase{"LastLineWithoutNewline", "mode:\t\trandom\ntimeout:\t0:10:00",
                  "mode:\t\trandom\ntimeout:\t0:10:00\n" + DefaultListWithKorvane},
+        EditCase{"LastLineGoesOnToTheEnd", "mode:\trandom\ntimeout:\t0:10:00\\\n",
+                 "mode:\trandom\ntimeout:\t0:10:00\\\n\n" + DefaultListWithKorvane},
         EditCase{"LastLineWithoutCrLf", "mode:\tone\r\ntimeout:\t0:10:00",
                  "mode:\tone\r\ntimeout:\t0:10:00\r\n" + DefaultListWithKorvane},
         // Without the \n the entry would be maze's arguments.
@@ -131,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "programs: maze -root \\n qix -root \\n\\\n" + Entry + "\n"},
         EditCase{"ListEndsTheFileWithoutNewline", "timeout:\t0:10:00\nprograms:\t\\\n\t\tmaze -root \\n  ",
                  "timeout:\t0:10:00\nprograms:\t\\\n\t\tmaze -root \\n  \\\n" + Entry + "\n"},
+        EditCase{"ListGoesOnToTheEndOfTheFile", "programs: maze -root \\n\\\n",
+                 "programs: maze -root \\n\\\n" + Entry + "\n"},
+        EditCase{"ListEndsTheFileWithCr", "programs: maze -root\r", "programs: maze -root \\n\\\n" + Entry + "\n"},
         EditCase{"EmptyList", "programs:\nmode: one\n", "programs:\\\n" + Entry + "\nmode: one\n"},
         EditCase{"CrLf", CrLfList,
                  "timeout:\t0:10:00\r\n"
@@ -200,6 +208,8 @@ struct RefusedCase {
 };
 
 constexpr char WithNul[] = "mode: one\nlock: F\0alse\nprograms: maze\n";
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class XResourceProgramsRefusedTest : public testing::TestWithParam<RefusedCase> {};
 
