@@ -5,11 +5,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Modes.h"
 #include "app/TestReports.h"
 #include "app/WindowIcon.h"
+#include "app/XScreenSaverSetup.h"
 #include "platform/NoDisplay.h"
 #include "platform/gtk/Backend.h"
 #include "platform/posix/QuitSignal.h"
@@ -78,6 +80,12 @@ void RunOnWayland(wayland::SaverBackend::Mode mode, wayland::Connection* connect
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Through its link of that name: no saver, but the set-up of XScreenSaver's list.
+  if (argc > 0) {
+    const std::string_view name = argv[0];
+    if (name.substr(name.rfind('/') + 1) == XScreenSaverSetupName)
+      return RunXScreenSaverSetup(std::vector<std::string>(argv + 1, argv + argc));
+  }
   HackOptions hack;
   try {
     hack = ParseHackOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));

@@ -4,17 +4,18 @@
 include(GNUInstallDirs)
 
 install(TARGETS korvane RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
-# One program: the name on the path is a link to the hack.
+# One program: the names on the path are links to the hack, which under the
+# name korvane-xscreensaver-setup adds itself to a user's ~/.xscreensaver,
+# which no package may edit.
 install(CODE "
   set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(MAKE_DIRECTORY \"\${bin}\")
-  file(CREATE_LINK ../${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/korvane \"\${bin}/korvane\" SYMBOLIC)
-  message(STATUS \"Installing: \${bin}/korvane -> ../${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/korvane\")
+  foreach(name korvane korvane-xscreensaver-setup)
+    file(CREATE_LINK ../${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/korvane \"\${bin}/\${name}\" SYMBOLIC)
+    message(STATUS \"Installing: \${bin}/\${name} -> ../${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/korvane\")
+  endforeach()
 ")
 install(FILES korvane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
-
-# The command that adds the hack to a user's ~/.xscreensaver, which no package may edit.
-install(PROGRAMS korvane-xscreensaver-setup.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME korvane-xscreensaver-setup)
 
 # The manuals with this version in them, compressed as Debian keeps manuals.
 foreach(page korvane.6 korvane-xscreensaver-setup.1)

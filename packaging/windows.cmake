@@ -1,6 +1,8 @@
 # The Windows zip: the saver, stripped (its debug information stays beside it
-# in the build, see app/), a read-me with the steps to install, configure and
-# test it, and the licences, all as Windows text files.
+# in the build, see app/), a read-me with the steps to install, configure,
+# test and uninstall it and what the Korean dialog says (UTF-8 with a
+# byte-order mark, which its source keeps), and the licences, all as Windows
+# text files.
 install(TARGETS korvane-scr RUNTIME DESTINATION .)
 configure_file(README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)

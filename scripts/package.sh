@@ -2,10 +2,10 @@
 # Makes the package of a build folder and checks what it holds.
 # From a Linux build (default build/): the Debian package in its package/
 # folder, with the hack where XScreenSaver looks for it, its settings, its
-# manual, korvane on the path, the dialog's module, the copyright file and the
-# changelog, the libraries the program needs and a Hangul font as
-# dependencies, its true size, and nothing lintian calls an error or a
-# warning. Install it with: sudo apt install ./build/package/korvane_*.deb
+# manuals, korvane and korvane-xscreensaver-setup on the path, the dialog's
+# module, the copyright file and the changelog, the libraries the program
+# needs and a Hangul font as dependencies, its true size, and nothing lintian
+# calls an error or a warning. Install it with: sudo apt install ./build/package/korvane_*.deb
 # From the Windows build (build-win32/): korvane-<version>-win32.zip in that
 # folder, with korvane.scr stripped of its debug information, a read-me and
 # the licences.
@@ -34,7 +34,9 @@ make_deb() {
   modules="./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/korvane"
   for file in ./usr/libexec/xscreensaver/korvane ./usr/share/xscreensaver/config/korvane.xml \
     ./usr/share/man/man6/korvane.6.gz "$modules/korvane-gtk.so" "$modules/korvane-glx.so" \
-    ./usr/share/doc/korvane/copyright ./usr/share/doc/korvane/changelog.gz "./usr/bin/korvane -> ../libexec/xscreensaver/korvane"; do
+    ./usr/share/doc/korvane/copyright ./usr/share/doc/korvane/changelog.gz "./usr/bin/korvane -> ../libexec/xscreensaver/korvane" \
+    "./usr/bin/korvane-xscreensaver-setup -> ../libexec/xscreensaver/korvane" \
+    ./usr/share/man/man1/korvane-xscreensaver-setup.1.gz; do
     grep -qF " $file" <<<"$contents" || fail "$deb lacks $file"
   done
   local depends
@@ -67,6 +69,9 @@ make_deb() {
   local version dialog
   dpkg-deb -x "$deb" "$unpacked"
   version=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" --version) || fail "the packaged korvane does not run"
+  # Under the set-up's name the program is the set-up.
+  "$unpacked/usr/bin/korvane-xscreensaver-setup" --help | grep -q "^usage: korvane-xscreensaver-setup" ||
+    fail "the packaged korvane-xscreensaver-setup is not the set-up"
   # The dialog's module found from there: without a display, the dialog has nothing to show on.
   dialog=$(DISPLAY='' WAYLAND_DISPLAY='' "$unpacked/usr/bin/korvane" /c 2>&1 >/dev/null) && fail "the dialog ran without a display"
   grep -q "no display" <<<"$dialog" || fail "the packaged dialog: $dialog"
@@ -101,13 +106,22 @@ make_zip() {
   grep -q ' \.gnu_debuglink ' <<<"$sections" || fail "$name.zip's korvane.scr has no link to its debug information"
   "$objdump" -h "$dir/app/korvane.scr.debug" | grep -q ' \.debug_info ' ||
     fail "no debug information in $dir/app/korvane.scr.debug"
-  # The read-me as a Windows text file, with the steps.
+  # The read-me as a Windows text file, in UTF-8 that Notepad takes for it
+  # (the Hangul of the dialog), with what a user needs to know.
   local readme="$unpacked/$name/README.txt"
   grep -q $'\r$' "$readme" || fail "README.txt is not a Windows text file"
-  grep -q "^KORVANE $version for Windows" "$readme" || fail "README.txt is not of $version"
-  for step in Install Configure Test; do
-    grep -q "^$step"$'\r$' "$readme" || fail "README.txt has no step $step"
+  grep -q "^"$'\xef\xbb\xbf'"KORVANE $version for Windows" "$readme" ||
+    fail "README.txt is not of $version, after a byte-order mark"
+  for step in "Windows versions" Install Configure "The speed dialog" "Where the setting is kept" Test \
+    "Several monitors" Uninstall; do
+    grep -q "^$step"$'\r$' "$readme" || fail "README.txt has no part $step"
   done
+  # The setting where the program keeps it (shell/SpeedStore.h, in C's escapes).
+  local key value
+  key=$(sed -n 's/.*SpeedKey = "\(.*\)";$/\1/p' shell/SpeedStore.h | sed 's/\\\\/\\/g')
+  value=$(sed -n 's/.*SpeedValueName = "\(.*\)";$/\1/p' shell/SpeedStore.h)
+  grep -qF "reg delete \"HKCU\\$key\" /v $value /f" "$readme" ||
+    fail "README.txt does not tell how to remove HKCU\\$key, value $value"
   echo "package: $dir/$name.zip (korvane.scr of $(($(stat -c %s "$unpacked/$name/korvane.scr") / 1024)) KiB)"
 }
 
