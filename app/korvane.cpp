@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/IdleMode.h"
 #include "app/Modes.h"
 #include "app/WindowIcon.h"
 #include "platform/NoDisplay.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     std::puts("korvane " KORVANE_VERSION);
     return 0;
   }
+  if (hack.Idle) return RunIdleWatcher(hack.IdleSeconds);
   const auto x = desktop::X11Connection::Open();
   desktop::LinuxOs os(x.get());
   ParseCommandLine(hack.Rest, os, smRun);

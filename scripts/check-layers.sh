@@ -15,7 +15,7 @@ report() {
 }
 
 core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |
-  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|wayland|win32|headless)/')
+  grep -E '\.(h|cpp)$' | grep -v -E '^platform/(linux|wayland|win32|headless|idle)/')
 # Standard headers have no extension and no folder: <vector>, <cstdint>. The
 # compiler's own intrinsics (<immintrin.h>) belong to no system or toolkit, and
 # only the file of the AVX-512 loops takes them.
@@ -28,5 +28,10 @@ for backend in linux wayland win32 headless; do
   report "platform/$backend includes the core above it or another backend" \
     "$(git ls-files "platform/$backend/*" | xargs grep -n -E "#\s*include \"(scene|shell|starfield|resources|app|platform/(dgc|vcl|$others))/" || true)"
 done
+
+# The idle watcher (its logic and its module) sees the seams and what the
+# window systems share (platform/posix), no other backend.
+report "platform/idle includes the core above it or another backend" \
+  "$(git ls-files 'platform/idle/*' | xargs grep -n -E '#\s*include "(scene|shell|starfield|resources|app|platform/(dgc|vcl|linux|x11|wayland|gtk|win32|headless|web))/' || true)"
 
 exit $failed
