@@ -1,7 +1,10 @@
 #include "app/IdleMode.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "platform/idle/IdleModule.h"
 #include "platform/linux/ModuleLoader.h"
@@ -16,7 +19,10 @@ int RunIdleWatcher(uint32_t seconds) {
     return 1;
   }
   desktop::InstallQuitSignals();
-  // The same program as the saver, even once a newer one has been installed over it.
-  const idle::Request request{seconds, "/proc/self/exe", desktop::QuitSignalFd()};
+  // This program by its name, so that the saver shows as korvane, not as exe.
+  std::error_code error;
+  std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) program = "/proc/self/exe";
+  const idle::Request request{seconds, program, desktop::QuitSignalFd()};
   return watch(request);
 }

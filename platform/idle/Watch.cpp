@@ -10,6 +10,7 @@ Watch::Step Watch::Idle() {
 void Watch::Active() {
   idle_ = false;
   toldHeldOff_ = false;
+  if (running_) activeWhileRunning_ = true;
 }
 
 Watch::Step Watch::Hold(bool held) {
@@ -17,12 +18,14 @@ Watch::Step Watch::Hold(bool held) {
   return Decide();
 }
 
-void Watch::SaverEnded() {
+Watch::Step Watch::SaverEnded() {
   running_ = false;
-  // The input that ended it may be told after its end, or never (a crash):
-  // either way the next start waits for the next idle period.
-  idle_ = false;
+  // Idle since it started, with no input between: the idle period it was
+  // started for, in which it is not started again.
+  if (!activeWhileRunning_) idle_ = false;
+  activeWhileRunning_ = false;
   toldHeldOff_ = false;
+  return Decide();
 }
 
 Watch::Step Watch::Decide() {

@@ -1,7 +1,9 @@
 // When the watcher starts the saver: once the user has been idle for the
 // delay with nothing holding it off, never while one runs, and after a saver
-// has ended only when a new idle period begins (one that crashed at once is
-// not started over and over while nobody touches the machine).
+// has ended only in an idle period that began after input (one that crashed
+// is not started over and over while nobody touches the machine). An idle
+// period may begin while the saver still runs: the input that ends it comes
+// before its fade to black, or the saver's own start counts as input.
 #pragma once
 
 namespace idle {
@@ -22,7 +24,7 @@ class Watch {
   // desktop's own flag or saver); a release while idle starts the saver.
   Step Hold(bool held);
   // The saver could not start, or its process has ended.
-  void SaverEnded();
+  Step SaverEnded();
 
   bool SaverRunning() const { return running_; }
 
@@ -33,6 +35,8 @@ class Watch {
   bool held_ = false;
   bool running_ = false;
   bool toldHeldOff_ = false;
+  // Input came while the saver ran: an idle period told since is a new one.
+  bool activeWhileRunning_ = false;
 };
 
 }  // namespace idle

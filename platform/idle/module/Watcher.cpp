@@ -88,7 +88,7 @@ class Saver {
   bool Running() const { return pid_ > 0; }
   int Fd() const { return fd_; }
 
-  // Once Fd is readable: the line that tells how it ended, empty for a plain end.
+  // Once Fd is readable: the line that tells how it ended, empty while it runs.
   std::string Reap() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return "";
@@ -99,7 +99,7 @@ class Saver {
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
       return "the saver ended with status " + std::to_string(WEXITSTATUS(status));
     }
-    return "";
+    return "the saver ended";
   }
 
   // With the watcher: a saver that runs ends first.
@@ -162,6 +162,7 @@ class Watcher : public Listener {
     if (step == Watch::Step::HeldOff) Say("idle, and held off by " + heldBy_);
     if (step != Watch::Step::StartSaver) return;
     if (saver_.Start(request_.Program)) {
+      Say("idle: the saver started");
       service_->SetActive(true);
     } else {
       watch_.SaverEnded();
@@ -196,8 +197,8 @@ class Watcher : public Listener {
         const std::string end = saver_.Reap();
         if (!end.empty()) Say(end);
         if (!saver_.Running()) {
-          watch_.SaverEnded();
           service_->SetActive(false);
+          Act(watch_.SaverEnded());
         }
       }
     }

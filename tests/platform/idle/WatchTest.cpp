@@ -29,8 +29,7 @@ Step Apply(idle::Watch& watch, Event event) {
     case Event::Release:
       return watch.Hold(false);
     case Event::SaverEnded:
-      watch.SaverEnded();
-      return Step::Nothing;
+      return watch.SaverEnded();
   }
   return Step::Nothing;
 }
@@ -74,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                          {{Hold, Nothing}, {Idle, HeldOff}, {Active, Nothing}, {Idle, HeldOff}}},
                     Case{"a hold while it runs leaves it running, and holds off the next",
                          {{Idle, Start}, {Hold, Nothing}, {Active, Nothing}, {Ended, Nothing}, {Idle, HeldOff}}},
+                    Case{"an idle period begun while it ran starts the next at its end",
+                         {{Idle, Start}, {Active, Nothing}, {Idle, Nothing}, {Ended, Start}}},
+                    Case{"an idle period begun while it ran, held: held off at its end",
+                         {{Idle, Start}, {Hold, Nothing}, {Active, Nothing}, {Idle, Nothing}, {Ended, HeldOff}}},
                     Case{"a saver that could not start leaves it to the next idle period",
                          {{Idle, Start}, {Ended, Nothing}, {Idle, Start}}}));
 

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""A peer of the idle watcher on the session bus, driven by lines on stdin.
+
+inhibit APP REASON: holds an org.freedesktop.ScreenSaver inhibitor (prints
+  "cookie N"); "release" lets it go (prints "released"); the connection goes
+  with the process.
+desktop-saver: owns org.freedesktop.ScreenSaver as a desktop would (prints
+  "owned"); "active" and "inactive" send its ActiveChanged.
+gnome-session: stands in for org.gnome.SessionManager's inhibitors of
+  idleness (prints "owned"); "inhibit" and "release" change them.
+"""
+import sys
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+loop = GLib.MainLoop()
+
+
+def say(line):
+    print(line, flush=True)
+
+
+class DesktopSaver(dbus.service.Object):
+    @dbus.service.signal("org.freedesktop.ScreenSaver", signature="b")
+    def ActiveChanged(self, active):
+        pass
+
+
+class Session(dbus.service.Object):
+    inhibited = False
+
+    @dbus.service.method("org.gnome.SessionManager", in_signature="u", out_signature="b")
+    def IsInhibited(self, flags):
+        return bool(self.inhibited and flags & 8)
+
+    @dbus.service.signal("org.gnome.SessionManager", signature="o")
+    def InhibitorAdded(self, path):
+        pass
+
+    @dbus.service.signal("org.gnome.SessionManager", signature="o")
+    def InhibitorRemoved(self, path):
+        pass
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "inhibit":
+        saver = dbus.Interface(bus.get_object("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"),
+                               "org.freedesktop.ScreenSaver")
+        cookie = saver.Inhibit(sys.argv[2], sys.argv[3])
+        say("cookie %d" % cookie)
+
+        def command(line):
+            if line == "release":
+                saver.UnInhibit(cookie)
+                say("released")
+    elif mode == "desktop-saver":
+        name = dbus.service.BusName("org.freedesktop.ScreenSaver", bus)
+        desktop = DesktopSaver(name, "/org/freedesktop/ScreenSaver")
+        say("owned")
+
+        def command(line):
+            desktop.ActiveChanged(line == "active")
+            say("sent " + line)
+    else:
+        name = dbus.service.BusName("org.gnome.SessionManager", bus)
+        session = Session(name, "/org/gnome/SessionManager")
+        say("owned")
+
+        def command(line):
+            session.inhibited = line == "inhibit"
+            if session.inhibited:
+                session.InhibitorAdded("/org/gnome/SessionManager/Inhibitor1")
+            else:
+                session.InhibitorRemoved("/org/gnome/SessionManager/Inhibitor1")
+            say("sent " + line)
+
+    def readable(source, condition):
+        line = sys.stdin.readline()
+        if not line:
+            loop.quit()
+            return False
+        command(line.strip())
+        return True
+
+    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, readable)
+    loop.run()
+
+
+main()
