@@ -80,7 +80,7 @@ start_peer() {
   /usr/bin/python3 "$IDLE_PEER" "$@" <"$WORK/peer.in" >"$WORK/peer.out" 2>"$WORK/peer.err" &
   PEER=$!
   exec {PEER_IN}>"$WORK/peer.in"
-  wait_until "the peer did not start" peer_said "(cookie|owned)"
+  wait_until "the peer did not start" peer_said "^(cookie [0-9]+|owned|ready)\$"
 }
 
 peer_said() {

@@ -8,6 +8,8 @@ desktop-saver: owns org.freedesktop.ScreenSaver as a desktop would (prints
   "owned"); "active" and "inactive" send its ActiveChanged.
 gnome-session: stands in for org.gnome.SessionManager's inhibitors of
   idleness (prints "owned"); "inhibit" and "release" change them.
+gnome-input: input through mutter's remote desktop (prints "ready"): "move"
+  moves the pointer.
 """
 import sys
 
@@ -67,6 +69,18 @@ def main():
         def command(line):
             desktop.ActiveChanged(line == "active")
             say("sent " + line)
+    elif mode == "gnome-input":
+        service = "org.gnome.Mutter.RemoteDesktop"
+        desktop = bus.get_object(service, "/org/gnome/Mutter/RemoteDesktop")
+        path = desktop.CreateSession(dbus_interface=service)
+        session = dbus.Interface(bus.get_object(service, path), service + ".Session")
+        session.Start()
+        say("ready")
+
+        def command(line):
+            if line == "move":
+                session.NotifyPointerMotionRelative(1.0, 1.0)
+                say("moved")
     else:
         name = dbus.service.BusName("org.gnome.SessionManager", bus)
         session = Session(name, "/org/gnome/SessionManager")
