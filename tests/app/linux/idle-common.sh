@@ -101,5 +101,18 @@ end_peer() {
   exec {PEER_IN}>&-
 }
 
+# idle_under_holder: a saver that started before the holder held (a busy
+# machine) is ended, and input begins an idle period in which the holder
+# holds. The script gives end_saver and touch_input.
+idle_under_holder() {
+  saver_of_watcher
+  if [ -n "$SEEN" ]; then
+    SAVER=$SEEN
+    end_saver
+    wait_for_saver_end
+  fi
+  touch_input
+}
+
 # held_off_by TEXT: the watcher has said, once idle, that TEXT holds the saver off.
 held_off_by() { watcher_said "idle, and held off by $1"; }

@@ -12,6 +12,9 @@ start_display 1280x720
 # Input, so that an idle period begins now, not when the display started.
 touch_input() { xdotool mousemove_relative -- 1 1; }
 
+# A key that gives a character ends the saver.
+end_saver() { xdotool key x; }
+
 case "$case_name" in
   starts-after-idle)
     touch_input
@@ -22,7 +25,7 @@ case "$case_name" in
     wait_for_window KORVANE >/dev/null
     # A key ends the saver; the watcher waits again, and starts the next after the next idle period.
     first=$SAVER
-    xdotool key x
+    end_saver
     wait_for_saver_end
     wait_for_saver
     [ "$SAVER" != "$first" ] || fail "the same saver"
@@ -44,14 +47,7 @@ case "$case_name" in
     touch_input
     start_watcher 2
     start_peer inhibit idle-test "a film"
-    # A saver the inhibitor came too late for ends; input begins an idle period under it.
-    saver_of_watcher
-    if [ -n "$SEEN" ]; then
-      SAVER=$SEEN
-      xdotool key x
-      wait_for_saver_end
-    fi
-    touch_input
+    idle_under_holder
     wait_until "not held off" held_off_by "idle-test (a film)"
     no_saver "while inhibited"
     peer release released
@@ -61,13 +57,7 @@ case "$case_name" in
     touch_input
     start_watcher 2
     start_peer inhibit idle-test "a call"
-    saver_of_watcher
-    if [ -n "$SEEN" ]; then
-      SAVER=$SEEN
-      xdotool key x
-      wait_for_saver_end
-    fi
-    touch_input
+    idle_under_holder
     wait_until "not held off" held_off_by "idle-test (a call)"
     no_saver "while inhibited"
     # Its connection gone, the holder holds nothing.
@@ -81,13 +71,7 @@ case "$case_name" in
     start_watcher 2
     [[ $SOURCE_LINE == *"org.freedesktop.ScreenSaver is the desktop's"* ]] || fail "the watcher chose: $SOURCE_LINE"
     peer active "sent active"
-    saver_of_watcher
-    if [ -n "$SEEN" ]; then
-      SAVER=$SEEN
-      xdotool key x
-      wait_for_saver_end
-    fi
-    touch_input
+    idle_under_holder
     wait_until "not held off" held_off_by "the desktop's own screen saver"
     no_saver "while the desktop's saver is active"
     peer inactive "sent inactive"

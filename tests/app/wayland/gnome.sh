@@ -15,14 +15,7 @@ case_name=$1
 start_gnome() {
   unset DISPLAY WAYLAND_DISPLAY
   GNOME_RUN=$WORK/run
-  mkdir -m 700 "$GNOME_RUN"
-  AS_USER=()
-  if [ "$(id -u)" = 0 ]; then
-    command -v setpriv >/dev/null || skip "setpriv is missing to run mutter as nobody"
-    chmod 711 "$WORK"
-    chown nobody:nogroup "$GNOME_RUN"
-    AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  fi
+  runtime_folder "$GNOME_RUN"
   cat >"$WORK/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

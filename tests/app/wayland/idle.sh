@@ -19,6 +19,9 @@ touch_input() { pointer move 1 1; }
 # The saver covers the output: the page lit in its place.
 saver_shown() { wait_for_lit "320,60 1280x960" 20000; }
 
+# A key that gives a character ends the saver.
+end_saver() { send_key x; }
+
 case "$case_name" in
   starts-after-idle)
     start_watcher 2
@@ -27,7 +30,7 @@ case "$case_name" in
     wait_for_saver
     PROGRAM=$SAVER saver_shown
     # A key ends it; the watcher waits again, and starts the next after the next idle period.
-    send_key x
+    end_saver
     wait_for_saver_end
     wait_for_saver
     PROGRAM=$SAVER saver_shown
@@ -65,13 +68,7 @@ case "$case_name" in
     touch_input
     start_watcher 2
     start_peer inhibit idle-test "a film"
-    saver_of_watcher
-    if [ -n "$SEEN" ]; then
-      SAVER=$SEEN
-      send_key x
-      wait_for_saver_end
-    fi
-    touch_input
+    idle_under_holder
     wait_until "not held off" held_off_by "idle-test (a film)"
     no_saver "while inhibited"
     end_peer
