@@ -33,8 +33,9 @@ class IdleSource {
   virtual std::string Name() const = 0;
   // A connection of its own to wait on besides the bus; -1 for none.
   virtual int Fd() { return -1; }
-  // Before each wait: what is queued goes out.
-  virtual void Prepare() {}
+  // Before each wait: what is queued goes out. True when something came in
+  // already, so the wait must not block.
+  virtual bool Prepare() { return false; }
   // After each wait, with whether Fd became readable.
   virtual void Dispatch(bool /*readable*/) {}
 };

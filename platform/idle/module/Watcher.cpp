@@ -175,7 +175,7 @@ class Watcher : public Listener {
       while ((processed = sd_bus_process(bus_, nullptr)) > 0) {
       }
       if (processed < 0) Lost("the session bus has gone");
-      source_->Prepare();
+      const bool ready = source_->Prepare();
       if (!lost_.empty()) {
         source_->Dispatch(false);
         Say(lost_);
@@ -187,7 +187,7 @@ class Watcher : public Listener {
       fds[Bus] = {sd_bus_get_fd(bus_), short(sd_bus_get_events(bus_)), 0};
       fds[Source] = {source_->Fd(), POLLIN, 0};
       fds[Child] = {saver_.Fd(), POLLIN, 0};
-      if (poll(fds.data(), fds.size(), BusTimeoutMs()) < 0 && errno != EINTR) {
+      if (poll(fds.data(), fds.size(), ready ? 0 : BusTimeoutMs()) < 0 && errno != EINTR) {
         Say(std::string("cannot wait: ") + std::strerror(errno));
         return 1;
       }

@@ -54,10 +54,11 @@ class WaylandIdle : public IdleSource {
 
   int Fd() override { return wl_display_get_fd(display_); }
 
-  void Prepare() override {
+  bool Prepare() override {
     while (wl_display_prepare_read(display_) != 0) wl_display_dispatch_pending(display_);
     reading_ = true;
     if (wl_display_flush(display_) < 0 && errno != EAGAIN) Gone();
+    return false;
   }
 
   void Dispatch(bool readable) override {

@@ -67,7 +67,11 @@ class X11Idle : public IdleSource {
 
   int Fd() override { return ConnectionNumber(display_); }
 
-  void Prepare() override { XFlush(display_); }
+  bool Prepare() override {
+    XFlush(display_);
+    // Xlib may have read events while it wrote: the connection would not show them.
+    return XEventsQueued(display_, QueuedAlready) > 0;
+  }
 
   void Dispatch(bool) override {
     while (XPending(display_)) {
@@ -76,14 +80,17 @@ class X11Idle : public IdleSource {
       if (event.type != eventBase_ + XSyncAlarmNotify) continue;
       const auto& notify = reinterpret_cast<const XSyncAlarmNotifyEvent&>(event);
       if (notify.alarm != alarm_) continue;
-      // One alarm, turned round each time it goes off: at the delay, then at
-      // the first input (the counter falls below the delay), then again.
-      waitingForInput_ = !waitingForInput_;
+      // Each time it goes off the alarm stops; it is set again for the other
+      // way from what the counter was then: at the delay, or below it at the
+      // first input. Only a change is told.
+      const bool idle = !XSyncValueLessThan(notify.counter_value, delay_);
       XSyncAlarmAttributes attributes{};
       attributes.trigger.wait_value = delay_;
-      attributes.trigger.test_type = waitingForInput_ ? XSyncNegativeComparison : XSyncPositiveComparison;
+      attributes.trigger.test_type = idle ? XSyncNegativeComparison : XSyncPositiveComparison;
       XSyncChangeAlarm(display_, alarm_, XSyncCAValue | XSyncCATestType, &attributes);
       XFlush(display_);
+      if (idle == waitingForInput_) continue;
+      waitingForInput_ = idle;
       if (waitingForInput_) {
         listener_.Idle();
       } else {
