@@ -28,6 +28,15 @@ class GnomeIdle : public IdleSource {
 
   bool Start(uint32_t delayMs) {
     if (!NameHasOwner(bus_, Monitor)) return false;
+    // Its watches go with mutter: on Wayland the session ends with it.
+    sd_bus_slot* slot = nullptr;
+    if (sd_bus_add_match(bus_, &slot,
+                         "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                         "member='NameOwnerChanged',arg0='org.gnome.Mutter.IdleMonitor'",
+                         &GnomeIdle::OnMonitorOwnerChanged, this) < 0) {
+      return false;
+    }
+    slots_.push_back(slot);
     if (!Match(Monitor, MonitorPath, Monitor, "WatchFired", &GnomeIdle::OnWatchFired)) return false;
     sd_bus_message* reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -69,6 +78,16 @@ class GnomeIdle : public IdleSource {
     } else if (watch != 0 && watch == source.activeWatch_) {
       source.activeWatch_ = 0;
       source.listener_.Active();
+    }
+    return 0;
+  }
+
+  static int OnMonitorOwnerChanged(sd_bus_message* message, void* self, sd_bus_error*) {
+    const char* name = nullptr;
+    const char* before = nullptr;
+    const char* after = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &before, &after) > 0 && before[0] != '\0') {
+      static_cast<GnomeIdle*>(self)->listener_.Lost("mutter's idle monitor has gone");
     }
     return 0;
   }

@@ -17,10 +17,10 @@ in_private_bus() {
   KORVANE_TEST_BUS=1 exec dbus-run-session -- bash "$@"
 }
 
-# start_watcher SECONDS: korvane --idle SECONDS as WATCHER, once it has said
+# start_watcher [SECONDS]: korvane --idle SECONDS as WATCHER, once it has said
 # which idle source it chose (its first line, in SOURCE_LINE).
 start_watcher() {
-  start_program --idle "$1"
+  start_program --idle "$@"
   WATCHER=$PROGRAM
   SAVER=""
   wait_until "the watcher said nothing" watcher_said "korvane --idle: "

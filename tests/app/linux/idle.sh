@@ -106,6 +106,10 @@ case "$case_name" in
       fail "the second watcher said: $(cat "$WORK/second.err")"
     expect_running "$first" "the first watcher, after the second"
     ;;
+  default-delay)
+    start_watcher
+    [[ $SOURCE_LINE == *"the saver after 600 s without input (the default)"* ]] || fail "the watcher chose: $SOURCE_LINE"
+    ;;
   no-session-bus)
     mkdir "$WORK/runtime"
     env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$WORK/runtime" "$KORVANE" --idle 2 >"$WORK/stdout" 2>"$WORK/stderr" &&

@@ -93,6 +93,22 @@ case "$case_name" in
     peer release "sent release"
     wait_for_saver
     ;;
+  mutter-gone)
+    # Its watches went with it: the watcher says so and ends, with its saver.
+    start_watcher 2
+    wait_for_saver
+    kill -TERM "$MUTTER_PID"
+    wait_for_exit "$WATCHER"
+    [ "$STATUS" = 1 ] || fail "the watcher ended with status $STATUS"
+    grep -q -x "korvane --idle: mutter's idle monitor has gone" "$WORK/stderr" || fail "it said: $(cat "$WORK/stderr")"
+    wait_until "the saver outlived the watcher" ended "$SAVER"
+    ;;
+  gnome-delay)
+    # GNOME's own delay, as gsettings reads it (here its default, from memory).
+    GSETTINGS_BACKEND=memory start_watcher
+    [[ $SOURCE_LINE == *"the saver after 300 s without input (GNOME's idle delay)"* ]] ||
+      fail "the watcher chose: $SOURCE_LINE"
+    ;;
   *) fail "no case $case_name" ;;
 esac
 echo "PASS: $case_name"
