@@ -8,7 +8,9 @@
 // compositor applies its own inhibitors), X11's idle time (the XSync IDLETIME
 // counter, the server's blanking left alone). Applications' inhibitors:
 // org.freedesktop.ScreenSaver served where nobody owns it, else the owner's
-// active state. Lacks: a change of the desktop's delay while it runs.
+// active state. Lacks: a change of the desktop's delay while it runs, mutter
+// restarted (GNOME Shell on X11) under a running watcher, and the service's
+// SimulateUserActivity.
 #pragma once
 
 #include <cstdint>
