@@ -127,6 +127,8 @@ class Watcher : public Listener {
 
   int Run(uint32_t delaySeconds, const char* delayFrom) {
     const uint32_t delayMs = delaySeconds * 1000;
+    // First, so that whatever a source tells finds it there.
+    service_ = std::make_unique<ScreenSaverService>(bus_, *this);
     // The desktop's idle monitor first, which also knows its inhibitors.
     source_ = GnomeIdleSource(bus_, delayMs, *this);
     if (!source_ && (IsSet("WAYLAND_DISPLAY") || IsSet("WAYLAND_SOCKET"))) source_ = WaylandIdleSource(delayMs, *this);
@@ -136,7 +138,6 @@ class Watcher : public Listener {
           "server's idle time");
       return 1;
     }
-    service_ = std::make_unique<ScreenSaverService>(bus_, *this);
     Say(source_->Name() + ", the saver after " + std::to_string(delaySeconds) + " s without input (" + delayFrom +
         "); " + service_->Description());
     return Loop();
