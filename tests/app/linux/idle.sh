@@ -81,8 +81,9 @@ case "$case_name" in
     touch_input
     start_watcher 2
     wait_for_saver
-    kill -SEGV "$SAVER"
-    wait_until "the crash was not told" watcher_said "the saver ended by signal 11"
+    # Aborted as a failed assertion would (the sanitizers take SIGSEGV for their report).
+    kill -ABRT "$SAVER"
+    wait_until "the crash was not told" watcher_said "the saver ended by signal 6 (Aborted)"
     # The watcher goes on: input, and the next idle period starts the next.
     touch_input
     wait_for_saver
