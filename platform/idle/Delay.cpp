@@ -17,4 +17,10 @@ std::optional<uint32_t> GnomeIdleDelay(std::string_view printed) {
   return seconds;
 }
 
+Delay ChooseDelay(uint32_t asked, std::optional<uint32_t> gnome) {
+  if (asked != 0) return {asked, "as asked"};
+  if (gnome && *gnome != 0) return {*gnome, "GNOME's idle delay"};
+  return {DefaultDelaySeconds, gnome ? "the default, GNOME blanking never" : "the default"};
+}
+
 }  // namespace idle

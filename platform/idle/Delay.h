@@ -15,4 +15,14 @@ constexpr uint32_t DefaultDelaySeconds = 600;
 // else (no such key, no gsettings).
 std::optional<uint32_t> GnomeIdleDelay(std::string_view printed);
 
+struct Delay {
+  uint32_t Seconds;
+  // Where it came from, for the watcher's line.
+  const char* From;
+};
+
+// The delay asked for (0 for none), else GNOME's where it has one (its 0,
+// never blanking, is none), else the default.
+Delay ChooseDelay(uint32_t asked, std::optional<uint32_t> gnome);
+
 }  // namespace idle

@@ -14,6 +14,9 @@ namespace {
 
 constexpr const char* Monitor = "org.gnome.Mutter.IdleMonitor";
 constexpr const char* MonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
+// GNOME Shell's own screen shield (its lock screen, or its fade to black).
+constexpr const char* Shield = "org.gnome.ScreenSaver";
+constexpr const char* ShieldPath = "/org/gnome/ScreenSaver";
 constexpr const char* Session = "org.gnome.SessionManager";
 constexpr const char* SessionPath = "/org/gnome/SessionManager";
 // GsmInhibitorFlag: what an inhibitor keeps from happening.
@@ -52,6 +55,10 @@ class GnomeIdle : public IdleSource {
     Match(Session, SessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
           &GnomeIdle::OnInhibitorsChanged);
     AskInhibited();
+    // While GNOME shows its shield, a saver would run unseen behind it.
+    Match(Shield, ShieldPath, Shield, "ActiveChanged", &GnomeIdle::OnShieldChanged);
+    sd_bus_call_method_async(bus_, nullptr, Shield, ShieldPath, Shield, "GetActive", &GnomeIdle::OnShieldChanged, this,
+                             "");
     return true;
   }
 
@@ -97,6 +104,17 @@ class GnomeIdle : public IdleSource {
     if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "u", &source.activeWatch_) <= 0) {
       source.listener_.Lost("mutter's idle monitor refused a watch");
     }
+    return 0;
+  }
+
+  // The signal and GetActive's reply alike carry the shield's state; no
+  // GNOME Shell (headless mutter) shows none.
+  static int OnShieldChanged(sd_bus_message* message, void* self, sd_bus_error*) {
+    int active = 0;
+    if (sd_bus_message_is_method_error(message, nullptr) || sd_bus_message_read(message, "b", &active) <= 0) {
+      active = 0;
+    }
+    static_cast<GnomeIdle*>(self)->listener_.Hold(Listener::Holder::GnomeShield, active != 0, "GNOME's screen shield");
     return 0;
   }
 

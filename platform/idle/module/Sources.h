@@ -15,7 +15,7 @@ class Listener {
   virtual void Idle() = 0;
   virtual void Active() = 0;
   // What may hold the saver off.
-  enum class Holder { Applications, GnomeSession, DesktopSaver, Count };
+  enum class Holder { Applications, GnomeSession, GnomeShield, DesktopSaver, Count };
   // A holder has started or stopped holding the saver off; who, for the
   // watcher's line, names it.
   virtual void Hold(Holder holder, bool held, const std::string& who) = 0;

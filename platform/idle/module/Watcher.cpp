@@ -245,22 +245,13 @@ int RunWatcher(const Request& request) {
     sd_bus_flush_close_unref(bus);
     return 1;
   }
-  uint32_t seconds = request.Seconds;
-  const char* from = "as asked";
-  if (seconds == 0) {
-    const auto gnome = NameHasOwner(bus, "org.gnome.Mutter.IdleMonitor") ? AskGnomeDelay() : std::nullopt;
-    if (gnome && *gnome == 0) {
-      Say("GNOME's idle delay is 0, never: nothing to start");
-      sd_bus_flush_close_unref(bus);
-      return 0;
-    }
-    seconds = gnome ? *gnome : DefaultDelaySeconds;
-    from = gnome ? "GNOME's idle delay" : "the default";
-  }
+  // GNOME's settings are read only where it runs, and only when no delay is asked for.
+  const bool gnome = request.Seconds == 0 && NameHasOwner(bus, "org.gnome.Mutter.IdleMonitor");
+  const Delay delay = ChooseDelay(request.Seconds, gnome ? AskGnomeDelay() : std::nullopt);
   int status = 0;
   {
     Watcher watcher(request, bus);
-    status = watcher.Run(seconds, from);
+    status = watcher.Run(delay.Seconds, delay.From);
   }
   sd_bus_flush_close_unref(bus);
   return status;

@@ -4,8 +4,9 @@
 inhibit APP REASON: holds an org.freedesktop.ScreenSaver inhibitor (prints
   "cookie N"); "release" lets it go (prints "released"); the connection goes
   with the process.
-desktop-saver: owns org.freedesktop.ScreenSaver as a desktop would (prints
-  "owned"); "active" and "inactive" send its ActiveChanged.
+desktop-saver [NAME]: owns org.freedesktop.ScreenSaver (or NAME, such as
+  GNOME Shell's org.gnome.ScreenSaver) as a desktop would (prints "owned");
+  "active" and "inactive" send its ActiveChanged and change its GetActive.
 gnome-session: stands in for org.gnome.SessionManager's inhibitors of
   idleness (prints "owned"); "inhibit" and "release" change them.
 gnome-input: input through mutter's remote desktop (prints "ready"): "move"
@@ -27,10 +28,19 @@ def say(line):
     print(line, flush=True)
 
 
-class DesktopSaver(dbus.service.Object):
-    @dbus.service.signal("org.freedesktop.ScreenSaver", signature="b")
-    def ActiveChanged(self, active):
-        pass
+def desktop_saver(interface):
+    class DesktopSaver(dbus.service.Object):
+        active = False
+
+        @dbus.service.method(interface, in_signature="", out_signature="b")
+        def GetActive(self):
+            return self.active
+
+        @dbus.service.signal(interface, signature="b")
+        def ActiveChanged(self, active):
+            pass
+
+    return DesktopSaver
 
 
 class Session(dbus.service.Object):
@@ -62,12 +72,14 @@ def main():
                 saver.UnInhibit(cookie)
                 say("released")
     elif mode == "desktop-saver":
-        name = dbus.service.BusName("org.freedesktop.ScreenSaver", bus)
-        desktop = DesktopSaver(name, "/org/freedesktop/ScreenSaver")
+        interface = sys.argv[2] if len(sys.argv) > 2 else "org.freedesktop.ScreenSaver"
+        name = dbus.service.BusName(interface, bus)
+        desktop = desktop_saver(interface)(name, "/" + interface.replace(".", "/"))
         say("owned")
 
         def command(line):
-            desktop.ActiveChanged(line == "active")
+            desktop.active = line == "active"
+            desktop.ActiveChanged(desktop.active)
             say("sent " + line)
     elif mode == "gnome-input":
         service = "org.gnome.Mutter.RemoteDesktop"

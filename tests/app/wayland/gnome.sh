@@ -93,6 +93,16 @@ case "$case_name" in
     peer release "sent release"
     wait_for_saver
     ;;
+  shield-up)
+    # GNOME Shell's screen shield up (locked, or faded to black): a saver would run unseen behind it.
+    start_peer desktop-saver org.gnome.ScreenSaver
+    peer active "sent active"
+    start_watcher 2
+    wait_until "not held off" held_off_by "GNOME's screen shield"
+    no_saver "while the shield is up"
+    peer inactive "sent inactive"
+    wait_for_saver
+    ;;
   mutter-gone)
     # Its watches went with it: the watcher says so and ends, with its saver.
     start_watcher 2

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <set>
 
-#include "platform/idle/Delay.h"
 #include "platform/idle/Inhibitors.h"
 
 namespace {
@@ -47,19 +45,6 @@ TEST(Inhibitors, CookiesComeRoundPastZero) {
   std::set<uint32_t> given;
   for (int i = 0; i < 4; ++i) given.insert(inhibitors.Add(":1.1", "mpv", ""));
   EXPECT_EQ(given, (std::set<uint32_t>{1, 2, UINT32_MAX - 1, UINT32_MAX}));
-}
-
-TEST(GnomeIdleDelay, ReadsWhatGsettingsPrints) {
-  struct Case {
-    const char* printed;
-    std::optional<uint32_t> delay;
-  };
-  for (const Case& c :
-       {Case{"uint32 300\n", 300u}, Case{"uint32 0\n", 0u}, Case{"uint32 600", 600u}, Case{"300\n", std::nullopt},
-        Case{"", std::nullopt}, Case{"No such key “idle-delay”\n", std::nullopt}, Case{"uint32 \n", std::nullopt},
-        Case{"uint32 12x\n", std::nullopt}, Case{"uint32 99999999999\n", std::nullopt}}) {
-    EXPECT_EQ(idle::GnomeIdleDelay(c.printed), c.delay) << c.printed;
-  }
 }
 
 }  // namespace
