@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/IdleMode.h"
 #include "app/Modes.h"
 #include "app/TestReports.h"
 #include "app/WindowIcon.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     std::puts("korvane " KORVANE_VERSION);
     return 0;
   }
+  if (hack.Idle) return RunIdleWatcher(hack.IdleSeconds);
   const auto x = x11::X11Connection::Open();
   x11::X11Os os(x.get());
   ParseCommandLine(hack.Rest, os, smRun);

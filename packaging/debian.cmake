@@ -1,6 +1,6 @@
 # The install rules and the Debian package: the hack where XScreenSaver looks
 # for it, its settings for xscreensaver-settings, the manual, korvane on the
-# path, and the copyright file and changelog Debian asks of every package.
+# path, the idle watcher's unit, and the copyright file and changelog Debian asks of every package.
 include(GNUInstallDirs)
 
 install(TARGETS korvane RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
@@ -16,6 +16,12 @@ install(CODE "
   endforeach()
 ")
 install(FILES korvane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+
+# korvane --idle for the session: a systemd user unit, not enabled (systemd
+# reads lib/systemd/user under /usr and /usr/local alike), and an autostart
+# file to copy for desktops without systemd user sessions.
+install(FILES korvane-idle.service DESTINATION lib/systemd/user)
+install(FILES korvane-idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane)
 
 # The manuals with this version in them, compressed as Debian keeps manuals.
 foreach(page korvane.6 korvane-xscreensaver-setup.1)

@@ -16,7 +16,7 @@ report() {
 }
 
 # Each backend with the backends it stands on; a new one needs only its row here.
-backends="posix: x11:posix gtk:posix wayland:posix win32: web: headless:"
+backends="posix: x11:posix gtk:posix wayland:posix idle:posix win32: web: headless:"
 names=$(for row in $backends; do echo "${row%%:*}"; done)
 
 core=$(git ls-files 'starfield/*' 'scene/*' 'shell/*' 'platform/*.h' 'platform/*.cpp' 'platform/dgc/*' 'platform/vcl/*' |

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -47,6 +48,15 @@ WindowHandle ParseWindowId(const std::string& text) {
   return WindowHandle(id);
 }
 
+// Digits only, as the optional value must be to be taken.
+std::optional<uint32_t> Digits(const std::string& text) {
+  uint32_t number = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
 int32_t ParseSpeed(const std::string& text) {
   if (text.size() != 1 || text[0] < '0' || text[0] > '5') {
     throw std::invalid_argument("-speed takes 0 to 5, not " + text);
@@ -61,12 +71,14 @@ void CheckValue(const HackOption& option, const std::string& value) {
     case HackValue::WindowId:
     case HackValue::Speed:
       return;  // parsed where it is used
-    case HackValue::Microseconds: {
-      uint32_t microseconds = 0;
-      const char* end = value.data() + value.size();
-      const auto [stop, error] = std::from_chars(value.data(), end, microseconds);
-      if (!value.empty() && error == std::errc() && stop == end) return;
+    case HackValue::Microseconds:
+      if (Digits(value)) return;
       break;
+    case HackValue::OptionalSeconds: {
+      const auto seconds = Digits(value);
+      if (value.empty() || (seconds && *seconds >= 1 && *seconds <= IdleSecondsMax)) return;
+      throw std::invalid_argument(std::string(option.Flag) + " takes 1 to " + std::to_string(IdleSecondsMax) +
+                                  " seconds, not " + value);
     }
     case HackValue::Name:
       if (!value.empty() && value[0] != '-') return;
@@ -107,6 +119,10 @@ void Set(HackOptions& options, HackField field, const std::string& value) {
       break;
     case HackField::X11:
       options.Display = DisplaySystem::X11;
+      break;
+    case HackField::Idle:
+      options.Idle = true;
+      options.IdleSeconds = value.empty() ? 0 : *Digits(value);
       break;
     case HackField::Help:
       options.Help = true;
@@ -162,7 +178,10 @@ HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const ch
       continue;
     }
     std::string value;
-    if (option->Takes != HackValue::None) {
+    if (option->Takes == HackValue::OptionalSeconds) {
+      if (i + 1 < arguments.size() && Digits(arguments[i + 1])) value = arguments[++i];
+      CheckValue(*option, value);
+    } else if (option->Takes != HackValue::None) {
       if (i + 1 == arguments.size()) throw std::invalid_argument(arguments[i] + " needs a value");
       value = arguments[++i];
       CheckValue(*option, value);
@@ -175,6 +194,7 @@ HackOptions ParseHackOptions(const std::vector<std::string>& arguments, const ch
     options.Window = ParseWindowId(xscreensaverWindow);
     options.WindowGiven = xscreensaverWindow;
   }
+  if (options.InWindow && options.Idle) throw std::invalid_argument("-idle starts the saver, it is no hack's option");
   if (options.InWindow) {
     // A hack's command line has no switch: a dash there starts an option.
     for (const std::string& argument : options.Rest) {

@@ -38,6 +38,10 @@ struct HackOptions {
   bool Layer = false;
   // -wayland or -x11: run mode on that display system, whatever the choice would be.
   std::optional<DisplaySystem> Display;
+  // -idle [SECONDS]: the watcher that starts the saver after SECONDS without
+  // input; 0 for the desktop's own delay.
+  bool Idle = false;
+  uint32_t IdleSeconds = 0;
   bool Help = false;
   bool Version = false;
   // Everything else, for the usual command line.
@@ -56,6 +60,7 @@ enum class HackField {
   Layer,
   Wayland,
   X11,
+  Idle,
   Help,
   Version,
   None
@@ -68,7 +73,12 @@ enum class HackValue {
   Speed,         // 0 to 5
   Microseconds,  // decimal digits
   Name,          // any word that is no option
+  // 1 to IdleSecondsMax, or nothing: taken only when the next argument is digits
+  OptionalSeconds,
 };
+
+// A day: longer would be no screen saver's delay.
+constexpr uint32_t IdleSecondsMax = 86400;
 
 struct HackOption {
   // With one dash; two mean the same.
@@ -99,6 +109,9 @@ inline constexpr std::array HackOptionTable{
                "taking no input, until SIGTERM (for lock screens)"},
     HackOption{"-wayland", "", HackValue::None, HackField::Wayland, ""},
     HackOption{"-x11", "", HackValue::None, HackField::X11, "full screen on that display system, whatever the choice"},
+    HackOption{"-idle", "[SECONDS]", HackValue::OptionalSeconds, HackField::Idle,
+               "for the session: start the saver after SECONDS without input\n"
+               "(default: GNOME's idle delay, else 600), wait for it, again"},
     HackOption{"-install", "", HackValue::None, HackField::None, ""},
     HackOption{"-noinstall", "", HackValue::None, HackField::None, ""},
     HackOption{"-mono", "", HackValue::None, HackField::None, ""},

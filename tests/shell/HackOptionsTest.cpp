@@ -151,6 +151,25 @@ TEST(ParseHackOptions, FindsHelpAndVersionAnywhere) {
   }
 }
 
+// The watcher takes its delay only from digits: anything else is the next argument.
+TEST(ParseHackOptions, TakesTheIdleDelayWhereOneIsGiven) {
+  struct Case {
+    Args arguments;
+    uint32_t seconds;
+    Args rest;
+  };
+  for (const Case& c :
+       {Case{{"--idle"}, 0, {}}, Case{{"-idle", "2"}, 2, {}}, Case{{"--idle", "86400"}, 86400, {}},
+        Case{{"-idle", "/s"}, 0, {"/s"}}, Case{{"-idle", "-speed", "1"}, 0, {}}, Case{{"-idle", "5m"}, 0, {"5m"}}}) {
+    const HackOptions options = ParseHackOptions(c.arguments, nullptr);
+    const std::string line = testing::PrintToString(c.arguments);
+    EXPECT_TRUE(options.Idle) << line;
+    EXPECT_EQ(options.IdleSeconds, c.seconds) << line;
+    EXPECT_EQ(options.Rest, c.rest) << line;
+  }
+  EXPECT_FALSE(ParseHackOptions({"/s"}, nullptr).Idle);
+}
+
 // The display options keep the full screen's mode and its switches; the last
 // of -wayland and -x11 wins.
 TEST(ParseHackOptions, TakesTheDisplayOptions) {
@@ -216,6 +235,7 @@ TEST(HackUsage, NamesEveryModeAndOption) {
                              "-layer",
                              "-wayland",
                              "-x11",
+                             "-idle [SECONDS]",
                              "-install",
                              "-noinstall",
                              "-mono",
@@ -504,6 +524,10 @@ TEST(ParseHackOptions, RefusesMissingValuesAndUnknownOptionsOfAHack) {
            {{"-window-id", "4294967296"}, nullptr, "not a window id: 4294967296"},
            {{"-window-id", "019a"}, nullptr, "not a window id: 019a"},
            {{}, "0x5 ", "not a window id: 0x5 "},
+           {{"-idle", "0"}, nullptr, "-idle takes 1 to 86400 seconds, not 0"},
+           {{"--idle", "86401"}, nullptr, "-idle takes 1 to 86400 seconds, not 86401"},
+           {{"-idle", "-root"}, nullptr, "-idle starts the saver, it is no hack's option"},
+           {{"-idle"}, "0x500001", "-idle starts the saver, it is no hack's option"},
        }) {
     const std::string line = testing::PrintToString(c.arguments);
     try {

@@ -18,14 +18,7 @@ skip() {
 start_compositor() {
   unset DISPLAY
   SWAY_RUN=$WORK/run
-  mkdir -m 700 "$SWAY_RUN"
-  AS_USER=()
-  if [ "$(id -u)" = 0 ]; then
-    command -v setpriv >/dev/null || skip "sway refuses root, and setpriv is missing to run it as nobody"
-    chmod 711 "$WORK"
-    chown nobody:nogroup "$SWAY_RUN"
-    AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  fi
+  runtime_folder "$SWAY_RUN"
   # Nothing of the user's own configuration: a black desktop, no bar, no X server.
   printf '%s\n' 'xwayland disable' 'default_border none' >"$WORK/sway.config"
   chmod 644 "$WORK/sway.config"
@@ -38,6 +31,20 @@ start_compositor() {
   SWAYSOCK=$(find "$SWAY_RUN" -maxdepth 1 -name 'sway-ipc.*' | head -n 1)
   export WAYLAND_DISPLAY SWAYSOCK
   size_output HEADLESS-1 "$1"
+}
+
+# runtime_folder FOLDER: a compositor's runtime folder; under root, one of
+# nobody's, and AS_USER the command that runs the compositor as nobody (sway
+# refuses root).
+runtime_folder() {
+  mkdir -m 700 "$1"
+  AS_USER=()
+  if [ "$(id -u)" = 0 ]; then
+    command -v setpriv >/dev/null || skip "the compositor refuses root, and setpriv is missing to run it as nobody"
+    chmod 711 "$WORK"
+    chown nobody:nogroup "$1"
+    AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
 }
 
 # start_nested_compositor: a second sway whose outputs are windows of the
