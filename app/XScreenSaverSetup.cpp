@@ -16,7 +16,7 @@ constexpr const char* Usage =
     "programs in it, the programs are XScreenSaver's own list, with korvane at its\n"
     "end. A file that lists korvane already is left as it is; else the file as it\n"
     "was is kept in ~/.xscreensaver.before-korvane, unless that is there already.\n"
-    "A running daemon is restarted to read the file.\n";
+    "A running daemon on this display is restarted to read the file.\n";
 
 void Say(const std::string& line) { std::printf("%s: %s\n", XScreenSaverSetupName.data(), line.c_str()); }
 
@@ -43,6 +43,13 @@ std::optional<std::string> DaemonsOwnList() {
 }
 
 void RestartRunningDaemon() {
+  // Only the daemon of this display: without one, xscreensaver-command would
+  // take :0, which may be another session's.
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    Say("no display here: a running daemon reads the file once restarted (xscreensaver-command -restart)");
+    return;
+  }
   if (std::system("xscreensaver-command -time >/dev/null 2>&1") != 0) return;
   // Its answer may be lost as the daemon's window goes with the restart: no failure.
   [[maybe_unused]] const int answer = std::system("xscreensaver-command -restart >/dev/null 2>&1");

@@ -15,6 +15,10 @@ cleanup() {
       echo "the program's stderr:" >&2
       tail -n 20 "$WORK/stderr" >&2
     fi
+    if [ -s "$WORK/daemon.log" ]; then
+      echo "the daemon's log:" >&2
+      tail -n 20 "$WORK/daemon.log" >&2
+    fi
     if [ -n "${XVFB_PID:-}" ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
       echo "Xvfb ($DISPLAY) had ended: $(tail -n 5 "$WORK/xvfb.log")" >&2
     fi
