@@ -7,6 +7,7 @@
 #include <cstdlib>
 #endif
 
+#include "app/SimDriver.h"
 #include "platform/Crc32.h"
 #include "scene/saver1.h"
 
@@ -153,3 +154,21 @@ std::string TraceLine(TKORVANE& f, int64_t frame, bool flipped, uint32_t pageCrc
 }
 
 std::string ClosedLine(int64_t frame) { return "{\"event\":\"closed\",\"frame\":" + std::to_string(frame) + "}\n"; }
+
+void TraceFrames(SimDriver& driver, TKORVANE& form, const headless::MemoryPresenter& display, int64_t frames,
+                 const std::function<void(const std::string&)>& write, const std::function<bool()>& goOn) {
+  const auto going = [&] { return !goOn || goOn(); };
+  const auto trace = [&](int64_t frame, bool flipped) {
+    if (write) write(TraceLine(form, frame, flipped, PageCrc32(display)));
+  };
+  driver.Start();
+  if (going()) trace(0, false);
+  for (int64_t frame = 1; frame <= frames && going(); ++frame) {
+    const bool flipped = driver.Frame();
+    if (form.Closed()) {
+      if (write) write(ClosedLine(frame));
+      return;
+    }
+    trace(frame, flipped);
+  }
+}

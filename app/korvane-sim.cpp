@@ -87,20 +87,10 @@ int main(int argc, char** argv) {
   TKORVANE form(app, SceneImageLibrary());
   SimDriver driver(backend, form, options.Events);
 
-  // A page checksum only when tracing: it sums the whole page.
-  const auto traceFrame = [&](int64_t frame, bool flipped) {
-    if (outputs.Tracing()) outputs.Trace(TraceLine(form, frame, flipped, PageCrc32(backend.Display)));
-  };
   // The run stops at the first output that fails.
-  driver.Start();
-  if (!outputs.Failed()) traceFrame(0, false);
-  for (int64_t frame = 1; frame <= options.Frames && !outputs.Failed(); ++frame) {
-    const bool flipped = driver.Frame();
-    if (form.Closed()) {
-      outputs.Trace(ClosedLine(frame));
-      break;
-    }
-    traceFrame(frame, flipped);
-  }
+  TraceFrames(driver, form, backend.Display, options.Frames,
+              outputs.Tracing() ? [&outputs](const std::string& line) { outputs.Trace(line); }
+                                : std::function<void(const std::string&)>(),
+              [&outputs] { return !outputs.Failed(); });
   return outputs.Close() ? 0 : OutputFailed(outputs.Failure());
 }

@@ -64,16 +64,7 @@ void RunTraced(const std::vector<std::string>& args) {
   SimDriver driver(backend, form, options.Events);
 
   std::string trace;
-  driver.Start();
-  trace += TraceLine(form, 0, false, PageCrc32(backend.Display));
-  for (int64_t frame = 1; frame <= options.Frames; ++frame) {
-    const bool flipped = driver.Frame();
-    if (form.Closed()) {
-      trace += ClosedLine(frame);
-      break;
-    }
-    trace += TraceLine(form, frame, flipped, PageCrc32(backend.Display));
-  }
+  TraceFrames(driver, form, backend.Display, options.Frames, [&trace](const std::string& line) { trace += line; });
   browser::SetText("trace", trace);
   browser::SetShown("trace", true);
   browser::SetTitle("done");

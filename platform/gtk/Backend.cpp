@@ -1,13 +1,10 @@
 #include "platform/gtk/Backend.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/NoDisplay.h"
+#include "platform/posix/Descriptors.h"
 
 namespace gtk {
 
@@ -18,20 +15,8 @@ namespace {
 // dialog ran with four free, and wants twice that.
 constexpr int DescriptorsWanted = 8;
 
-// How many more descriptors the process can open, up to wanted.
-int FreeDescriptors(int wanted) {
-  std::vector<int> opened;
-  while (int(opened.size()) < wanted) {
-    const int descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) break;
-    opened.push_back(descriptor);
-  }
-  for (const int descriptor : opened) close(descriptor);
-  return int(opened.size());
-}
-
 DialogModule& StartedGtk() {
-  if (const int free = FreeDescriptors(DescriptorsWanted); free < DescriptorsWanted) {
+  if (const int free = posix::FreeDescriptors(DescriptorsWanted); free < DescriptorsWanted) {
     throw std::runtime_error("too few file descriptors for the dialog: " + std::to_string(free) + " free of the " +
                              std::to_string(DescriptorsWanted) + " it needs (see ulimit -n)");
   }

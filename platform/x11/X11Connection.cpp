@@ -51,7 +51,7 @@ bool WaitForInput(Display* display, std::chrono::steady_clock::time_point deadli
   return true;
 }
 
-std::vector<unsigned long> RootWindowList(Display* display, const char* name, unsigned long type) {
+std::vector<unsigned long> WindowList(Display* display, unsigned long window, const char* name, unsigned long type) {
   std::vector<unsigned long> values;
   const Atom property = XInternAtom(display, name, True);
   if (property == None) return values;
@@ -59,8 +59,8 @@ std::vector<unsigned long> RootWindowList(Display* display, const char* name, un
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1024, False, Atom(type), &actualType,
-                         &format, &count, &remaining, &data) == Success &&
+  if (XGetWindowProperty(display, Window(window), property, 0, 1024, False, Atom(type), &actualType, &format, &count,
+                         &remaining, &data) == Success &&
       data != nullptr) {
     if (actualType == Atom(type) && format == 32) {
       const auto* items = reinterpret_cast<const unsigned long*>(data);
@@ -69,6 +69,10 @@ std::vector<unsigned long> RootWindowList(Display* display, const char* name, un
     XFree(data);
   }
   return values;
+}
+
+std::vector<unsigned long> RootWindowList(Display* display, const char* name, unsigned long type) {
+  return WindowList(display, DefaultRootWindow(display), name, type);
 }
 
 std::unique_ptr<X11Connection> X11Connection::Open(const char* name) {
@@ -129,11 +133,18 @@ bool X11Connection::Activate(WindowHandle window) {
 
 WindowHandle X11Connection::Root() { return WindowHandle(DefaultRootWindow(display_)); }
 
+void NameProcess(Display* display, WindowHandle window) {
+  // XSetWMProperties names the machine as it names nothing else it is not given.
+  XSetWMProperties(display, Window(window), nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+  const long pid = getpid();
+  XChangeProperty(display, Window(window), XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
 void DescribeTopLevel(Display* display, WindowHandle handle, const std::string& title,
                       const std::vector<uint32_t>& icon) {
   const Window window = Window(handle);
-  // The name, the class and the machine (WM_CLIENT_MACHINE, with which
-  // _NET_WM_PID names the process), as window managers and pagers read them.
+  // The name and the class, as window managers and pagers read them.
   XTextProperty name{};
   char* titleText = const_cast<char*>(title.c_str());
   XStringListToTextProperty(&titleText, 1, &name);
@@ -144,9 +155,7 @@ void DescribeTopLevel(Display* display, WindowHandle handle, const std::string& 
   focus.input = True;
   XSetWMProperties(display, window, &name, &name, nullptr, 0, nullptr, &focus, &hint);
   XFree(name.value);
-  const long pid = getpid();
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  NameProcess(display, handle);
   if (!icon.empty()) {
     // Xlib takes 32-bit items in longs.
     const std::vector<long> items(icon.begin(), icon.end());

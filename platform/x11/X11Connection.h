@@ -15,8 +15,10 @@ struct _XDisplay;
 
 namespace x11 {
 
-// A 32-bit list property of the root window (atoms, window ids); empty when
+// A 32-bit list property of a window (atoms, window ids, numbers); empty when
 // it is not set or of another type.
+std::vector<unsigned long> WindowList(_XDisplay* display, unsigned long window, const char* name, unsigned long type);
+// The same of the root window.
 std::vector<unsigned long> RootWindowList(_XDisplay* display, const char* name, unsigned long type);
 
 // Adds mask to the events this connection hears of window: a connection has
@@ -27,6 +29,10 @@ void SelectMoreInput(_XDisplay* display, unsigned long window, long mask);
 // false, without waiting, once it has come. Call it after the last look at
 // the queue: what another look read from the connection would not wake it.
 bool WaitForInput(_XDisplay* display, std::chrono::steady_clock::time_point deadline);
+
+// The machine (WM_CLIENT_MACHINE) and, on it, the process (_NET_WM_PID) a
+// window is of, as window managers and pagers read them.
+void NameProcess(_XDisplay* display, WindowHandle window);
 
 // A top-level window's name, class, machine, process and icon (as _NET_WM_ICON
 // holds one; none when empty); the window manager's close button asks it to
